@@ -1,0 +1,13 @@
+// The formula compiler: turns the formula text of one curve slot into the
+// postfix code of the slot, or reports the first error through the compile
+// report (ErrorFlag, ErrorMessage, ErrorPos) of the program state.
+#pragma once
+
+#include "control/program_state.h"
+
+namespace compiler {
+
+// slot 1..9; the slot's FormulaText is not empty.
+void CompileFormula(control::ProgramState& state, int slot);
+
+}  // namespace compiler

@@ -1,0 +1,24 @@
+// KURVEX: an interactive plotter of mathematical functions. The entry point
+// chooses how the emulated PC is shown (a window where a graphical display
+// is available, else the terminal) and runs the program on it.
+#include <cstdio>
+#include <memory>
+
+#include "control/main_loop.h"
+#include "platform/pc.h"
+#include "platform/terminal_presenter.h"
+#include "platform/window_presenter.h"
+
+int main() {
+  static platform::Pc pc;  // about 0.6 MB: kept off the stack
+  platform::Presenter* presenter = platform::OpenWindowPresenter();
+  if (!presenter) presenter = platform::OpenTerminalPresenter();
+  if (!presenter) {
+    std::fprintf(stderr,
+                 "kurvex: no screen to run on: standard input and output must be a terminal "
+                 "(or a graphical display must be available)\n");
+    return 1;
+  }
+  platform::ResetPc(pc, presenter);
+  control::RunKurvex(pc);
+}

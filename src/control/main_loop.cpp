@@ -1,0 +1,157 @@
+#include "control/main_loop.h"
+
+#include <cerrno>
+
+#include "compiler/compiler.h"
+#include "console/field_editor.h"
+#include "console/formula_editor.h"
+#include "control/formula_file.h"
+#include "control/range_entry.h"
+#include "control/welcome_screen.h"
+#include "platform/pc.h"
+#include "plotdevice/plot_device.h"
+#include "plotting/plot_pass.h"
+
+namespace control {
+
+namespace {
+
+const std::string HelpLine =
+    "Afslut formler ved <Enter> p\x86 tomt vindue    ^Home = Slet alt    ^Break = Slut";
+const std::string VariableLabel = "Variable: ";
+const std::string FormulaLabelStart = "Formel for ";
+const std::string FormulaLabelEnd = ". kurve:";
+const std::string SavePrompt = "Gem i fil: (^End = skip) ";
+const std::string NoMemoryReport = "KURVEX: ikke hukommelse nok til pr\x9b" "vetabellen";
+const std::string StartPlotFileName = "CURVES01.HGL";
+
+constexpr int TextColor = 6;        // brown
+constexpr int TextBackground = 7;   // light grey
+constexpr int FormulaColumn = 24;   // left column of a formula window's text area
+constexpr int FormulaWidth = 50;
+constexpr int FormulaHeight = 5;
+constexpr int FileNameWidth = 48;
+constexpr int MinPlotNameLength = 5;
+constexpr uint8_t EnterCode = 13;
+
+// The record of one run: program state, plot stream and the PC it runs on.
+struct Run {
+  ProgramState State;
+  plotdevice::PlotStream Stream;
+};
+
+void StartUp(Run& run, platform::Pc& pc) {
+  plotdevice::InitPlotDevice(run.Stream);
+  platform::RegisterBuiltinDriver(pc);
+  InitTables(run.State);
+  ReserveSamples(run.State, pc);
+  run.State.GraphDriver = 0;
+  run.State.GraphMode = 0;
+  platform::SetTextColor(pc, TextColor);
+  platform::SetTextBackground(pc, TextBackground);
+  ShowWelcome(run.State, pc);
+  plotdevice::StartGraphics(pc, run.Stream, run.State.GraphDriver, run.State.GraphMode, "");
+  run.Stream.PlotFileName = StartPlotFileName;
+  run.Stream.PlotOutputOn = false;
+}
+
+void WriteAt(platform::Pc& pc, int column, int row, const std::string& text) {
+  platform::GotoXY(pc, column, row);
+  platform::WriteText(pc, text);
+}
+
+// One pass of the formula loop for formula n = FormulaCount (0-based).
+void FormulaPass(Run& run, platform::Pc& pc) {
+  ProgramState& s = run.State;
+  const int n = s.FormulaCount;
+  const int r = (n % 3) * 7 + 3;
+  WriteAt(pc, 2, r, FormulaLabelStart + std::string(1, static_cast<char>('1' + n)) + FormulaLabelEnd);
+  platform::GotoXY(pc, 2, r + 1);
+  if (s.ErrorFlag) platform::WriteText(pc, s.ErrorMessage);
+  s.ErrorFlag = false;
+  if (s.ErrorPos > 0) --s.ErrorPos;
+  console::FormulaEdit(pc, s.Slots[n + 1].FormulaText, FormulaColumn, FormulaWidth, r, FormulaHeight, s.ErrorPos,
+                       true);
+  WriteAt(pc, 2, r + 1, std::string(20, ' '));
+  if (s.Slots[n + 1].FormulaText.empty()) {
+    s.EntryDone = true;
+    return;
+  }
+  compiler::CompileFormula(s, n + 1);
+  if (s.ErrorFlag) return;
+  RangeEntry(s, pc);
+  ++s.FormulaCount;
+  ++s.NameCount;
+  if (s.FormulaCount < MaxFormulas)
+    WriteAt(pc, s.FormulaCount * 12 + 5, 1,
+            s.VariableNames[s.NameCount] + " = f(" + s.VariableNames[s.FormulaCount] + ")");
+  s.ErrorPos = 0;
+}
+
+void SavePromptAndDraw(Run& run, platform::Pc& pc) {
+  ProgramState& s = run.State;
+  plotdevice::PlotStream& stream = run.Stream;
+  WriteAt(pc, 2, 24, SavePrompt);
+  const uint8_t ended = console::FieldEdit(pc, stream.PlotFileName, FileNameWidth);
+  stream.PlotOutputOn = ended == EnterCode && stream.PlotFileName.size() >= MinPlotNameLength;
+  if (stream.PlotOutputOn) WriteFormulaFile(s, stream, pc);
+  plotdevice::SwitchGraphMode(pc, stream, s.GraphMode);
+  plotdevice::PlotSetColor(pc, stream, 12);
+  plotdevice::PlotBackground(pc, 63);
+  platform::ClearDevice(pc);
+  plotting::PlotCurves(s, pc, stream);
+  if (stream.PlotOutputOn) plotdevice::ClosePlotStream(pc, stream);
+}
+
+void EntryCycle(Run& run, platform::Pc& pc) {
+  ProgramState& s = run.State;
+  platform::RestoreCrtMode(pc);
+  platform::SetTextColor(pc, TextColor);
+  platform::SetTextBackground(pc, TextBackground);
+  platform::ClearScreen(pc);
+  WriteAt(pc, 2, 25, HelpLine);
+  s.ErrorFlag = false;
+  s.ErrorPos = 0;
+  s.FormulaCount = 0;
+  s.NameCount = 1;
+  s.EntryDone = false;
+  WriteAt(pc, 2, 1, VariableLabel + "X");
+  do {
+    FormulaPass(run, pc);
+  } while (s.ErrorFlag || (!s.EntryDone && s.FormulaCount != MaxFormulas));
+  if (s.FormulaCount == 0) platform::EndProgram(pc, 0);
+  SavePromptAndDraw(run, pc);
+  uint8_t key = platform::ReadKey(pc);
+  if (key == 0) {
+    platform::ReadKey(pc);  // the scan code of an extended key
+    return;
+  }
+  if (key == 'S' || key == 's') {
+    ReleaseSamples(s, pc);
+    platform::EndProgram(pc, 0);
+  }
+}
+
+}  // namespace
+
+void ReserveSamples(ProgramState& state, platform::Pc& pc) {
+  state.SampleMark = platform::MarkMemory(pc.Memory);
+  for (int row = 0; row < SampleRows; ++row) {
+    void* block = platform::ReserveBlock(pc.Memory, sizeof(SampleRow));
+    if (!block) platform::EndProgram(pc, ENOMEM, NoMemoryReport);
+    state.SampleTable[row] = static_cast<SampleRow*>(block);
+  }
+}
+
+void ReleaseSamples(ProgramState& state, platform::Pc& pc) {
+  platform::ReleaseMemory(pc.Memory, state.SampleMark);
+  for (SampleRow*& row : state.SampleTable) row = nullptr;
+}
+
+void RunKurvex(platform::Pc& pc) {
+  Run run{};  // lives until EndProgram ends the process
+  StartUp(run, pc);
+  for (;;) EntryCycle(run, pc);
+}
+
+}  // namespace control

@@ -1,0 +1,15 @@
+// The X range of the formula just compiled: the lower and the upper end,
+// each edited in a field of width 10 until the pair is ordered.
+#pragma once
+
+#include "control/program_state.h"
+
+namespace platform {
+struct Pc;
+}
+
+namespace control {
+
+void RangeEntry(ProgramState& state, platform::Pc& pc);
+
+}  // namespace control

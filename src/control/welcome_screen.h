@@ -1,0 +1,15 @@
+// The welcome screen, shown once at start-up: the program's introduction in
+// Danish; it loads TESTCURV.FKT and waits for a key.
+#pragma once
+
+#include "control/program_state.h"
+
+namespace platform {
+struct Pc;
+}
+
+namespace control {
+
+void ShowWelcome(ProgramState& state, platform::Pc& pc);
+
+}  // namespace control

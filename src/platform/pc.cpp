@@ -1,0 +1,29 @@
+#include "platform/pc.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+void ResetPc(Pc& pc, Presenter* presenter) {
+  ResetTextScreen(pc.Text);
+  ResetKeyboard(pc.Keys);
+  ResetGraphSettings(pc.Graph);
+  for (auto& row : pc.Graph.Pixels)
+    for (auto& p : row) p = 0;
+  pc.Graph.Active = false;
+  pc.Graph.Result = 0;
+  ResetMemory(pc.Memory);
+  pc.Show = presenter;
+}
+
+void EndProgram(Pc& pc, int exitCode, const std::string& report) {
+  Presenter* shown = pc.Show;  // cleared first: a failing shutdown must not recurse
+  pc.Show = nullptr;
+  if (shown) shown->Shutdown(pc, exitCode);
+  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+  std::fflush(nullptr);
+  std::exit(exitCode);
+}
+
+}  // namespace platform

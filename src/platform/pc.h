@@ -1,0 +1,29 @@
+// The emulated PC the program runs on: text screen, keyboard, graphics
+// surface, memory, and the presenter that shows it. One record, created
+// once by the entry point (or a test) and passed by reference.
+#pragma once
+#include <string>
+
+#include "platform/graph_surface.h"
+#include "platform/keyboard.h"
+#include "platform/memory_pool.h"
+#include "platform/presenter.h"
+#include "platform/text_screen.h"
+
+namespace platform {
+
+struct Pc {
+  TextScreen Text;
+  Keyboard Keys;
+  GraphSurface Graph;
+  MemoryPool Memory;
+  Presenter* Show;  // never null once the program runs
+};
+
+void ResetPc(Pc& pc, Presenter* presenter);
+
+// Ends the program: gives the display back, prints the error report (if
+// any) on standard error, and exits with the code. Never returns.
+[[noreturn]] void EndProgram(Pc& pc, int exitCode, const std::string& report = "");
+
+}  // namespace platform

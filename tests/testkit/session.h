@@ -1,0 +1,32 @@
+// Whole-program sessions for tests: KURVEX runs in a forked child on the
+// script presenter, in a temporary directory of its own; the test reads its
+// exit code, standard error, snapshots and files afterwards.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+struct SessionResult {
+  int ExitCode = -1;             // the child's exit code; 128 + signal when killed
+  std::string Stderr;            // what the program wrote on standard error
+  std::string Dir;               // the session's directory
+  std::vector<std::string> Snapshots;  // file names in the order taken (snap-001.txt, ...)
+};
+
+// A fresh temporary directory; removed by RemoveDir.
+std::string MakeTempDir();
+void RemoveDir(const std::string& dir);
+void WriteFile(const std::string& path, const std::string& bytes);
+bool ReadFile(const std::string& path, std::string& bytes);
+bool FileExists(const std::string& path);
+
+// Runs the program with the key script (see ParseKeyScript) in `dir`
+// (a new temporary directory when empty). A parse error fails the test.
+SessionResult RunSession(const std::string& keys, std::string dir = "");
+
+// The text of the last text-screen snapshot, or "" when there is none.
+std::string LastTextSnapshot(const SessionResult& r);
+std::string SnapshotText(const SessionResult& r, size_t index);  // 0-based
+
+}  // namespace testkit
