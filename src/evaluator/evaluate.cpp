@@ -7,4 +7,8 @@ double Evaluate(const control::ProgramState& state, int) {
   return state.SampleTable[state.CurrentRow]->Field[1];
 }
 
+void EvaluateSamples(const control::ProgramState& state, int, int first, int last, double* out) {
+  for (int row = first; row <= last; ++row) out[row - first] = state.SampleTable[row]->Field[1];
+}
+
 }  // namespace evaluator

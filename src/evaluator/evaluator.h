@@ -9,4 +9,9 @@ namespace evaluator {
 
 double Evaluate(const control::ProgramState& state, int slot);
 
+// The values of the slot at the rows first..last, as Evaluate would give
+// them with CurrentRow set to each row in turn; out[k] is row first + k.
+// The plot pass uses it for a whole curve at once.
+void EvaluateSamples(const control::ProgramState& state, int slot, int first, int last, double* out);
+
 }  // namespace evaluator
