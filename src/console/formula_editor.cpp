@@ -1,47 +1,184 @@
-// Stand-in until the formula window editor exists: one line of typing,
-// Backspace, Enter and Esc.
+// The formula window editor: a working copy of the text flows line by line
+// through a W x H window; the cursor position p may lie anywhere in the
+// window (and one cell below its end), typed characters are always
+// inserted, and the capacity W x H bounds the text.
 #include "console/formula_editor.h"
+
+#include <algorithm>
 
 #include "platform/pc.h"
 
 namespace console {
 
-void FormulaEdit(platform::Pc& pc, std::string& text, int x, int width, int y, int height, int, bool frame) {
-  using namespace platform;
-  if (frame) {
-    GotoXY(pc, x - 1, y - 1);
-    WriteChar(pc, 201);
-    for (int i = 0; i < width; ++i) WriteChar(pc, 205);
-    WriteChar(pc, 187);
-    for (int r = 0; r < height; ++r) {
-      GotoXY(pc, x - 1, y + r);
-      WriteChar(pc, 186);
-      GotoXY(pc, x + width, y + r);
-      WriteChar(pc, 186);
-    }
-    GotoXY(pc, x - 1, y + height);
-    WriteChar(pc, 200);
-    for (int i = 0; i < width; ++i) WriteChar(pc, 205);
-    WriteChar(pc, 188);
+namespace {
+
+constexpr size_t MaxText = 255;
+constexpr int MaxPosition = 255;
+constexpr uint8_t Blank = ' ';
+
+constexpr uint8_t ExtendedPrefix = 0;
+constexpr uint8_t BackspaceCode = 8;
+constexpr uint8_t CtrlBackspaceCode = 127;
+constexpr uint8_t EnterCode = 13;
+constexpr uint8_t EscCode = 27;
+constexpr uint8_t LastControlCode = 31;
+constexpr uint8_t HomeScan = 71;
+constexpr uint8_t UpScan = 72;
+constexpr uint8_t LeftScan = 75;
+constexpr uint8_t RightScan = 77;
+constexpr uint8_t EndScan = 79;
+constexpr uint8_t DownScan = 80;
+constexpr uint8_t DelScan = 83;
+constexpr uint8_t CtrlEndScan = 117;
+constexpr uint8_t CtrlHomeScan = 119;
+
+// Double-line frame characters of the PC's code page.
+constexpr uint8_t FrameTopLeft = 201;
+constexpr uint8_t FrameTopRight = 187;
+constexpr uint8_t FrameBottomRight = 188;
+constexpr uint8_t FrameBottomLeft = 200;
+constexpr uint8_t FrameHorizontal = 205;
+constexpr uint8_t FrameVertical = 186;
+
+struct Window {
+  int X, Width, Y, Height;
+  int Capacity;  // Width x Height
+  std::string Buffer;
+  int P;         // 0-based cursor position
+};
+
+void GoToPosition(platform::Pc& pc, const Window& w, int p) {
+  platform::GotoXY(pc, w.X + p % w.Width, w.Y + p / w.Width);
+}
+
+void DrawFrame(platform::Pc& pc, const Window& w) {
+  const int left = w.X - 1, right = w.X + w.Width, top = w.Y - 1, bottom = w.Y + w.Height;
+  for (int row : {top, bottom}) {
+    platform::GotoXY(pc, left, row);
+    platform::WriteChar(pc, row == top ? FrameTopLeft : FrameBottomLeft);
+    for (int i = 0; i < w.Width; ++i) platform::WriteChar(pc, FrameHorizontal);
+    platform::WriteChar(pc, row == top ? FrameTopRight : FrameBottomRight);
   }
-  std::string buf = text.substr(0, static_cast<size_t>(width));
-  for (;;) {
-    GotoXY(pc, x, y);
-    WriteText(pc, buf + std::string(static_cast<size_t>(width) - buf.size(), ' '));
-    GotoXY(pc, x + static_cast<int>(buf.size()) % width, y);
-    uint8_t k = ReadKey(pc);
-    if (k == 0) {
-      ReadKey(pc);
-      continue;
-    }
-    if (k == 13) {
-      text = buf;
+  for (int row = w.Y; row < bottom; ++row) {
+    platform::GotoXY(pc, left, row);
+    platform::WriteChar(pc, FrameVertical);
+    platform::GotoXY(pc, right, row);
+    platform::WriteChar(pc, FrameVertical);
+  }
+}
+
+void RedrawWindow(platform::Pc& pc, const Window& w) {
+  for (int line = 0; line < w.Height; ++line) {
+    platform::GotoXY(pc, w.X, w.Y + line);
+    for (int i = line * w.Width; i < (line + 1) * w.Width; ++i)
+      platform::WriteChar(pc, i < static_cast<int>(w.Buffer.size()) ? static_cast<uint8_t>(w.Buffer[i]) : Blank);
+  }
+}
+
+// Writes the buffer from position p to its end, line by line, and one blank
+// after it for the cell a deletion freed. Nothing is written past the
+// window's last cell, even while the buffer still holds more.
+void RedrawFromCursor(platform::Pc& pc, const Window& w) {
+  const int length = static_cast<int>(w.Buffer.size());
+  const int last = std::min(length, w.Capacity);
+  GoToPosition(pc, w, w.P);
+  int next = w.P;
+  for (; next < last; ++next) {
+    platform::WriteChar(pc, static_cast<uint8_t>(w.Buffer[next]));
+    if ((next + 1) % w.Width == 0) platform::GotoXY(pc, w.X, w.Y + (next + 1) / w.Width);
+  }
+  if (length < w.Capacity && next < w.Capacity) platform::WriteChar(pc, Blank);
+}
+
+void Erase(Window& w, int from, int count) {
+  w.Buffer.erase(static_cast<size_t>(from), static_cast<size_t>(count));
+}
+
+void TypeCharacter(platform::Pc& pc, Window& w, uint8_t ch) {
+  if (static_cast<int>(w.Buffer.size()) < w.P) w.Buffer.resize(static_cast<size_t>(w.P), static_cast<char>(Blank));
+  w.Buffer.insert(static_cast<size_t>(w.P), 1, static_cast<char>(ch));
+  if (w.Buffer.size() > MaxText) w.Buffer.pop_back();
+  if (static_cast<int>(w.Buffer.size()) > w.Capacity) w.Buffer.resize(static_cast<size_t>(w.Capacity));
+  RedrawFromCursor(pc, w);
+  if (w.P < w.Capacity - 1) ++w.P;
+}
+
+// The keys read as 8, 127 or 0 followed by a second code; `code` is that
+// code (8 and 127 stand for themselves).
+void ActOnKey(platform::Pc& pc, Window& w, uint8_t code) {
+  const int length = static_cast<int>(w.Buffer.size());
+  switch (code) {
+    case BackspaceCode:
+      if (w.P == 0) return;
+      if (w.P <= length) Erase(w, w.P - 1, 1);
+      --w.P;
+      RedrawFromCursor(pc, w);
       return;
-    }
-    if (k == 27) return;
-    if (k == 8 && !buf.empty()) buf.pop_back();
-    if (k > 31 && buf.size() + 1 < static_cast<size_t>(width)) buf += static_cast<char>(k);
+    case CtrlBackspaceCode:
+      Erase(w, 0, std::min(w.P, length));
+      w.P = 0;
+      RedrawWindow(pc, w);
+      return;
+    case HomeScan: w.P = 0; return;
+    case UpScan:
+      if (w.P >= w.Width) w.P -= w.Width;
+      return;
+    case LeftScan:
+      if (w.P > 0) --w.P;
+      return;
+    case RightScan:
+      if (w.P < w.Capacity - 1) ++w.P;
+      return;
+    case EndScan: w.P = length; return;
+    case DownScan:
+      if (w.P + w.Width < w.Capacity) w.P += w.Width;
+      return;
+    case DelScan:
+      if (w.P < length) {
+        Erase(w, w.P, 1);
+        RedrawFromCursor(pc, w);
+      }
+      return;
+    case CtrlEndScan:
+      if (w.P < length) {
+        w.Buffer.resize(static_cast<size_t>(w.P));
+        RedrawWindow(pc, w);
+      }
+      return;
+    case CtrlHomeScan:
+      w.Buffer.clear();
+      w.P = 0;
+      RedrawWindow(pc, w);
+      return;
+    default: return;  // Ins among them: the editor always inserts
   }
+}
+
+}  // namespace
+
+void FormulaEdit(platform::Pc& pc, std::string& text, int x, int width, int y, int height, int start,
+                 bool frame) {
+  Window w{x, std::max(width, 1), y, std::max(height, 1), 0, {}, 0};
+  w.Capacity = w.Width * w.Height;
+  if (frame) DrawFrame(pc, w);
+  w.Buffer = text.substr(0, MaxText);
+  RedrawWindow(pc, w);
+  w.P = std::clamp(start, 0, MaxPosition);
+  uint8_t k = 0;
+  do {
+    GoToPosition(pc, w, w.P);
+    k = platform::ReadKey(pc);
+    if (k == ExtendedPrefix || k == BackspaceCode || k == CtrlBackspaceCode) {
+      if (k == ExtendedPrefix) k = platform::ReadKey(pc);
+      ActOnKey(pc, w, k);
+      k = 0;
+    }
+    if (k > LastControlCode) TypeCharacter(pc, w, k);
+    if (static_cast<int>(w.Buffer.size()) > w.Capacity) w.Buffer.resize(static_cast<size_t>(w.Capacity));
+    const size_t kept = w.Buffer.find_last_not_of(static_cast<char>(Blank));
+    w.Buffer.resize(kept == std::string::npos ? 0 : kept + 1);
+  } while (k != EnterCode && k != EscCode);
+  if (k == EnterCode) text = w.Buffer;
 }
 
 }  // namespace console
