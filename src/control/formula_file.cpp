@@ -1,9 +1,112 @@
-// Stand-in until the formula file exists.
 #include "control/formula_file.h"
+
+#include <cstring>
+
+#include "platform/cp865.h"
+#include "platform/files.h"
+#include "platform/pc.h"
 
 namespace control {
 
-void WriteFormulaFile(const ProgramState&, const plotdevice::PlotStream&, platform::Pc&) {}
-void ReadTestFormulas(ProgramState&) {}
+namespace {
+
+const std::string TestFileName = "TESTCURV.FKT";
+const std::string FormulaFileExtension = ".FKT";
+const std::string WriteFailedReport = "Kan ikke skrive formelfilen ";
+
+constexpr size_t MaxLineLength = 255;
+// A test file holds nine short lines; more than this of it is never read,
+// so a huge file cannot hold up the start.
+constexpr size_t TestFileReadLimit = size_t{4} << 20;
+constexpr char Cr = 13;
+constexpr char Lf = 10;
+constexpr char CtrlZ = 26;
+// "¤": no token of the formula language accepts it, so the compiler points
+// at a character that code page 865 cannot hold.
+constexpr uint8_t MissingCharacter = 0xAF;
+const std::string Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The formula file lies beside the plot file: the plot file's name up to its
+// first dot, followed by ".FKT".
+std::string FormulaFileName(const std::string& plotFileName) {
+  return plotFileName.substr(0, plotFileName.find('.')) + FormulaFileExtension;
+}
+
+bool AtEndOfFile(const std::string& bytes, size_t pos) { return pos >= bytes.size() || bytes[pos] == CtrlZ; }
+
+// Takes the line that starts at `pos` and moves `pos` past its line end: CR,
+// CR LF or a lone LF. Ctrl+Z and the end of the file end the last line.
+std::string NextLine(const std::string& bytes, size_t& pos) {
+  static const char ends[] = {Cr, Lf, CtrlZ};
+  size_t end = bytes.find_first_of(ends, pos, sizeof ends);
+  if (end == std::string::npos) end = bytes.size();
+  std::string line = bytes.substr(pos, end - pos);
+  pos = end;
+  if (pos < bytes.size() && bytes[pos] == Cr) {
+    ++pos;
+    if (pos < bytes.size() && bytes[pos] == Lf) ++pos;
+  } else if (pos < bytes.size() && bytes[pos] == Lf) {
+    ++pos;
+  }
+  return line;
+}
+
+bool HasCharactersAbove127(const std::string& line) {
+  for (unsigned char c : line)
+    if (c > 127) return true;
+  return false;
+}
+
+// A line written as UTF-8 by today's editors becomes the code page 865 text
+// the user sees in it; any other line is kept as its bytes. The first line
+// of a file may start with a UTF-8 byte order mark, which is not text.
+std::string LineAsCp865(const std::string& line, bool firstLine) {
+  if (!HasCharactersAbove127(line)) return line;
+  std::string converted;
+  if (!platform::Utf8ToCp865(line, converted, MissingCharacter)) return line;
+  if (firstLine && line.compare(0, Utf8ByteOrderMark.size(), Utf8ByteOrderMark) == 0) converted.erase(0, 1);
+  return converted;
+}
+
+// The formula of one line: at most 255 characters, everything up to and
+// including the first ":" removed.
+std::string FormulaOfLine(const std::string& line) {
+  std::string text = line.substr(0, MaxLineLength);
+  const size_t colon = text.find(':');
+  if (colon != std::string::npos) text.erase(0, colon + 1);
+  return text;
+}
+
+}  // namespace
+
+void WriteFormulaFile(const ProgramState& state, const plotdevice::PlotStream& stream, platform::Pc& pc) {
+  const std::string name = FormulaFileName(stream.PlotFileName);
+  std::string bytes;
+  for (int slot = 1; slot <= state.FormulaCount && slot <= SlotCount; ++slot) {
+    bytes += static_cast<char>('0' + slot);
+    bytes += ':';
+    bytes += state.Slots[slot].FormulaText;
+    bytes += Cr;
+    bytes += Lf;
+  }
+  const int err = platform::CreateByteFile(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (err != 0)
+    platform::EndProgram(pc, err, platform::Cp865ToUtf8(WriteFailedReport + name) + ": " + std::strerror(err));
+}
+
+void ReadTestFormulas(ProgramState& state) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(TestFileName, bytes, TestFileReadLimit)) return;
+  size_t pos = 0;
+  // Formulas fill the slots in the order of their lines; once the nine
+  // slots are full, the rest of the file is left unread.
+  while (!AtEndOfFile(bytes, pos) && state.FormulaCount < SlotCount) {
+    const bool firstLine = pos == 0;
+    const std::string text = FormulaOfLine(LineAsCp865(NextLine(bytes, pos), firstLine));
+    if (text.empty()) continue;
+    ++state.FormulaCount;
+    state.Slots[state.FormulaCount].FormulaText = text;
+  }
+}
 
 }  // namespace control
