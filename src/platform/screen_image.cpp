@@ -1,0 +1,68 @@
+#include "platform/screen_image.h"
+
+#include <algorithm>
+
+#include "platform/pc.h"
+
+namespace platform {
+
+namespace {
+
+// The text colours are the PC's standard sixteen, whatever the graphics
+// palette holds.
+uint32_t TextRgb(int color) { return EgaRgb(DefaultPalette[color & 15]); }
+
+bool CursorVisible(const TextScreen& t) {
+  // A start line below the end line (or outside the cell) hides the cursor,
+  // as on a VGA.
+  return t.CursorStart <= t.CursorEnd && t.CursorStart < CellHeight;
+}
+
+void PaintCell(const TextScreen& t, int row, int column, ScreenImage& image) {
+  const uint8_t attr = t.Attrs[row][column];
+  const uint32_t fg = TextRgb(attr & 15);
+  const uint32_t bg = TextRgb((attr >> 4) & 7);
+  const uint8_t* glyph = Font8x16[t.Chars[row][column]];
+  for (int y = 0; y < CellHeight; ++y) {
+    uint32_t* out = &image.Pixels[row * CellHeight + y][column * CellWidth];
+    for (int x = 0; x < CellWidth; ++x) out[x] = (glyph[y] & (0x80 >> x)) ? fg : bg;
+  }
+}
+
+void PaintCursor(const TextScreen& t, ScreenImage& image) {
+  const int row = t.CursorRow - 1;
+  const int column = t.CursorColumn - 1;
+  if (row < 0 || row >= ScreenRows || column < 0 || column >= ScreenColumns || !CursorVisible(t)) return;
+  const uint32_t fg = TextRgb(t.Attrs[row][column] & 15);
+  const int last = std::min<int>(t.CursorEnd, CellHeight - 1);
+  for (int y = t.CursorStart; y <= last; ++y) {
+    uint32_t* out = &image.Pixels[row * CellHeight + y][column * CellWidth];
+    std::fill(out, out + CellWidth, fg);
+  }
+}
+
+}  // namespace
+
+void PaintTextImage(const Pc& pc, bool cursorOn, ScreenImage& image) {
+  image.Width = TextImageWidth;
+  image.Height = TextImageHeight;
+  for (int row = 0; row < ScreenRows; ++row)
+    for (int column = 0; column < ScreenColumns; ++column) PaintCell(pc.Text, row, column, image);
+  if (cursorOn) PaintCursor(pc.Text, image);
+}
+
+void PaintGraphImage(const Pc& pc, ScreenImage& image) {
+  image.Width = GraphWidth;
+  image.Height = GraphHeight;
+  uint32_t rgb[16];
+  for (int i = 0; i < 16; ++i) rgb[i] = EgaRgb(pc.Graph.Palette[i]);
+  for (int y = 0; y < GraphHeight; ++y)
+    for (int x = 0; x < GraphWidth; ++x) image.Pixels[y][x] = rgb[pc.Graph.Pixels[y][x] & 15];
+}
+
+ImageFit FitImage(int windowWidth, int windowHeight, int imageWidth, int imageHeight) {
+  const int factor = std::max(1, std::min(windowWidth / imageWidth, windowHeight / imageHeight));
+  return ImageFit{factor, (windowWidth - imageWidth * factor) / 2, (windowHeight - imageHeight * factor) / 2};
+}
+
+}  // namespace platform

@@ -1,0 +1,89 @@
+#include "platform/window_keys.h"
+
+#include <string>
+
+#include "platform/cp865.h"
+
+namespace platform {
+
+namespace {
+
+struct PressRow {
+  SDL_Scancode Key;
+  KeyEvent Plain;
+  KeyEvent WithCtrl;
+};
+
+constexpr KeyEvent Same{0, 0};  // Ctrl leaves the key as it is
+
+// Keys by their place on the keyboard; the keypad's keys count only while
+// Num Lock is off (with it on, they type digits as text).
+constexpr PressRow PressKeys[] = {
+    {SDL_SCANCODE_RETURN, {28, 13}, {28, 10}},  {SDL_SCANCODE_KP_ENTER, {28, 13}, {28, 10}},
+    {SDL_SCANCODE_BACKSPACE, {14, 8}, {14, 127}}, {SDL_SCANCODE_ESCAPE, {1, 27}, Same},
+    {SDL_SCANCODE_TAB, {15, 9}, Same},           {SDL_SCANCODE_HOME, {71, 0}, {119, 0}},
+    {SDL_SCANCODE_UP, {72, 0}, Same},            {SDL_SCANCODE_PAGEUP, {73, 0}, {132, 0}},
+    {SDL_SCANCODE_LEFT, {75, 0}, {115, 0}},      {SDL_SCANCODE_RIGHT, {77, 0}, {116, 0}},
+    {SDL_SCANCODE_END, {79, 0}, {117, 0}},       {SDL_SCANCODE_DOWN, {80, 0}, Same},
+    {SDL_SCANCODE_PAGEDOWN, {81, 0}, {118, 0}},  {SDL_SCANCODE_INSERT, {82, 0}, Same},
+    {SDL_SCANCODE_DELETE, {83, 0}, Same},        {SDL_SCANCODE_F1, {59, 0}, Same},
+    {SDL_SCANCODE_F2, {60, 0}, Same},            {SDL_SCANCODE_F3, {61, 0}, Same},
+    {SDL_SCANCODE_F4, {62, 0}, Same},            {SDL_SCANCODE_F5, {63, 0}, Same},
+    {SDL_SCANCODE_F6, {64, 0}, Same},            {SDL_SCANCODE_F7, {65, 0}, Same},
+    {SDL_SCANCODE_F8, {66, 0}, Same},            {SDL_SCANCODE_F9, {67, 0}, Same},
+    {SDL_SCANCODE_F10, {68, 0}, Same},
+};
+
+constexpr PressRow KeypadKeys[] = {
+    {SDL_SCANCODE_KP_7, {71, 0}, {119, 0}}, {SDL_SCANCODE_KP_8, {72, 0}, Same},
+    {SDL_SCANCODE_KP_9, {73, 0}, {132, 0}}, {SDL_SCANCODE_KP_4, {75, 0}, {115, 0}},
+    {SDL_SCANCODE_KP_6, {77, 0}, {116, 0}}, {SDL_SCANCODE_KP_1, {79, 0}, {117, 0}},
+    {SDL_SCANCODE_KP_2, {80, 0}, Same},     {SDL_SCANCODE_KP_3, {81, 0}, {118, 0}},
+    {SDL_SCANCODE_KP_0, {82, 0}, Same},     {SDL_SCANCODE_KP_PERIOD, {83, 0}, Same},
+};
+
+// The PC's scan codes of the letter keys A..Z, for Ctrl with a letter.
+constexpr uint8_t LetterScans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+template <size_t N>
+bool FindPress(const PressRow (&rows)[N], const SDL_Keysym& key, bool ctrl, KeyEvent& out) {
+  for (const PressRow& r : rows) {
+    if (r.Key != key.scancode) continue;
+    const bool own = ctrl && (r.WithCtrl.Scan != 0 || r.WithCtrl.Char != 0);
+    out = own ? r.WithCtrl : r.Plain;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+WindowKey PcKeyOfPress(const SDL_Keysym& key, KeyEvent& out) {
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  const bool alt = (key.mod & (KMOD_ALT | KMOD_MODE)) != 0;
+  if (ctrl && (key.sym == SDLK_c || key.scancode == SDL_SCANCODE_PAUSE)) return WindowKey::Break;
+  if (FindPress(PressKeys, key, ctrl, out)) return WindowKey::Key;
+  if (!(key.mod & KMOD_NUM) && FindPress(KeypadKeys, key, ctrl, out)) return WindowKey::Key;
+  // Ctrl with a letter gives the letter's control code, as on the PC
+  // (Ctrl+M is 13, Ctrl+H is 8); such keys bring no text input.
+  if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z && key.scancode >= SDL_SCANCODE_A &&
+      key.scancode <= SDL_SCANCODE_Z) {
+    out = KeyEvent{LetterScans[key.scancode - SDL_SCANCODE_A], static_cast<uint8_t>(key.sym - SDLK_a + 1)};
+    return WindowKey::Key;
+  }
+  return WindowKey::None;
+}
+
+void PushTypedText(Pc& pc, const char* utf8) {
+  std::string bytes;
+  if (!Utf8ToCp865(utf8, bytes, 0)) return;
+  for (const char c : bytes) {
+    const uint8_t b = static_cast<uint8_t>(c);
+    // The codes below 32 and 127 are keys of their own (Enter, Backspace,
+    // Ctrl+Backspace, ...), never typed characters.
+    if (b >= 32 && b != 127) PushKey(pc, KeyEvent{0, b});
+  }
+}
+
+}  // namespace platform
