@@ -1,0 +1,33 @@
+// The 80 x 25 text screen drawn through ncursesw at the top left of the
+// terminal: code page 865 cells as Unicode, the PC colours as ANSI colours
+// (or exact EGA colours on a direct-colour terminal), the cursor with its
+// shape.
+#pragma once
+#include <string>
+
+#include "platform/key_decoder.h"
+
+namespace platform {
+
+struct Pc;
+
+enum class ColourDepth : unsigned char { None, Eight, Sixteen, Direct };
+
+// Starts ncurses on the standard input and output; false when the terminal
+// cannot be used. Fills the key table with the terminal's terminfo keys.
+bool StartCurses(bool trueColor, ColourDepth& depth, KeyTable& keys);
+// The bytes a signal handler writes to give the terminal back.
+std::string TerminalResetBytes(bool kittyImages);
+
+// Draws every cell and places the cursor (refresh included); the caller
+// then sends CursorShapeBytes to the tty.
+void DrawTextScreen(const Pc& pc, ColourDepth depth);
+// DECSCUSR for the PC cursor's scan lines: a thin underline for a cursor of
+// one or two lines, a block otherwise; empty when the cursor is hidden.
+std::string CursorShapeBytes(const Pc& pc);
+constexpr char DefaultCursorShape[] = "\x1b[0 q";
+
+// The one line asking for a larger terminal.
+void DrawSizeRequest(int columns, int rows);
+
+}  // namespace platform
