@@ -1,23 +1,163 @@
-// Stand-in until the plot pass exists: draws the frame only.
 #include "plotting/plot_pass.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "evaluator/evaluator.h"
+#include "numtext/number_text.h"
 #include "platform/pc.h"
 #include "plotdevice/plot_device.h"
+#include "plotting/axis_scaling.h"
 
 namespace plotting {
 
-void SetupPlotFrame(platform::Pc& pc, plotdevice::PlotStream& stream, PlotFrame& f) {
-  f.FrameLeft = static_cast<int16_t>(platform::GetMaxX(pc) / 8);
-  f.FrameRight = static_cast<int16_t>(platform::GetMaxX(pc) - f.FrameLeft / 2);
-  f.FrameTop = static_cast<int16_t>(platform::GetMaxY(pc) / 16);
-  f.FrameBottom = static_cast<int16_t>(platform::GetMaxY(pc) - f.FrameTop);
-  plotdevice::PlotLine(pc, stream, f.FrameLeft - 6, f.FrameBottom, f.FrameRight, f.FrameBottom);
-  plotdevice::PlotLine(pc, stream, f.FrameLeft, f.FrameTop, f.FrameLeft, f.FrameBottom + 6);
+namespace {
+
+constexpr int AxisOverhang = 6;   // each axis line reaches past the other
+constexpr int TickLength = 4;
+constexpr int LabelGap = 8;       // between an axis and its end values
+constexpr size_t LabelLength = 11;
+constexpr int FirstCurveColor = 2;  // curve c is drawn in colour c + 2
+
+// One sample row for each pixel column of the frame, N + 1 in all.
+static_assert(platform::GraphWidth - 1 - (platform::GraphWidth - 1) / 16 - (platform::GraphWidth - 1) / 8 <
+                  control::SampleRows,
+              "the sample table holds a row for every pixel column of the frame");
+
+struct AxisEnds {
+  double Lo, Hi, Step;
+  uint8_t Divisions;
+};
+
+// The smallest XMin and the largest XMax of the entered formulas.
+AxisEnds XExtremes(const control::ProgramState& state) {
+  AxisEnds x{state.Slots[1].XMin, state.Slots[1].XMax, 0, 0};
+  for (int c = 2; c <= state.FormulaCount; ++c) {
+    x.Lo = std::min(x.Lo, state.Slots[c].XMin);
+    x.Hi = std::max(x.Hi, state.Slots[c].XMax);
+  }
+  return x;
 }
 
-void PlotCurves(control::ProgramState&, platform::Pc& pc, plotdevice::PlotStream& stream) {
+// Field 1 of rows 0..n: n + 1 equal parts from lo, the last one part short
+// of the axis' upper end.
+void SampleX(control::ProgramState& state, const AxisEnds& x, int n) {
+  for (int k = 0; k <= n; ++k)
+    state.SampleTable[k]->Field[1] = x.Lo + ((k * x.Step) * x.Divisions) / (n + 1);
+}
+
+// Fills field c + 1 of rows 0..n with formula c inside its range and 0
+// outside, and widens ylo..yhi by the values that are not 0. The rows of X
+// rise with k, so the range covers one run of rows.
+void EvaluateCurve(control::ProgramState& state, int c, int n, double& ylo, double& yhi) {
+  const control::CurveSlot& slot = state.Slots[c];
+  int first = 0, last = n;
+  while (first <= n && state.SampleTable[first]->Field[1] < slot.XMin) ++first;
+  while (last >= first && state.SampleTable[last]->Field[1] > slot.XMax) --last;
+  double values[control::SampleRows];
+  if (first <= last) evaluator::EvaluateSamples(state, c, first, last, values);
+  for (int k = 0; k <= n; ++k) {
+    const double v = k >= first && k <= last ? values[k - first] : 0;
+    state.SampleTable[k]->Field[c + 1] = v;
+    if (v != 0) {
+      yhi = std::max(yhi, v);
+      ylo = std::min(ylo, v);
+    }
+  }
+  state.CurrentRow = static_cast<int16_t>(n);
+}
+
+void DrawTicks(platform::Pc& pc, plotdevice::PlotStream& stream, const PlotFrame& f, int dx, int dy) {
+  const int height = f.FrameBottom - f.FrameTop, width = f.FrameRight - f.FrameLeft;
+  for (int i = 0; i < dy; ++i) {
+    const int t = f.FrameTop + (i * height) / dy;
+    plotdevice::PlotLine(pc, stream, f.FrameLeft - TickLength, t, f.FrameLeft, t);
+  }
+  for (int i = 1; i <= dx; ++i) {
+    const int t = f.FrameLeft + (i * width) / dx;
+    plotdevice::PlotLine(pc, stream, t, f.FrameBottom, t, f.FrameBottom + TickLength);
+  }
+}
+
+std::string AxisValueText(double v) {
+  std::string s = numtext::RealToText(v).substr(0, LabelLength);
+  numtext::TrimMantissaZeros(s);
+  return s;
+}
+
+void DrawAxisValues(platform::Pc& pc, plotdevice::PlotStream& stream, const PlotFrame& f, const AxisEnds& x,
+                    const AxisEnds& y) {
+  const int16_t left = static_cast<int16_t>(f.FrameLeft - LabelGap);
+  platform::SetTextJustify(pc, platform::RightText, platform::CenterText);
+  plotdevice::PlotTextXY(pc, stream, left, f.FrameTop, AxisValueText(y.Hi));
+  plotdevice::PlotTextXY(pc, stream, left, f.FrameBottom, AxisValueText(y.Lo));
+  const int16_t below = static_cast<int16_t>(f.FrameBottom + LabelGap);
+  platform::SetTextJustify(pc, platform::CenterText, platform::TopText);
+  plotdevice::PlotTextXY(pc, stream, f.FrameLeft, below, AxisValueText(x.Lo));
+  plotdevice::PlotTextXY(pc, stream, f.FrameRight, below, AxisValueText(x.Hi));
+}
+
+// offset + the nearest whole number to scale * fraction, halves away from
+// zero; kept within the plot device's coordinates.
+int16_t ScreenPoint(int offset, double scale, double fraction) {
+  const double p = std::clamp(scale * fraction, -30000.0, 30000.0);
+  return static_cast<int16_t>(offset + std::lround(p));
+}
+
+// Curve c from its first to its last drawn sample; a sample of 0 has no
+// point, and the samples on both sides of it are joined by a chord.
+void DrawCurve(const control::ProgramState& state, platform::Pc& pc, plotdevice::PlotStream& stream,
+               const PlotFrame& f, const AxisEnds& x, const AxisEnds& y, int c, int n) {
+  plotdevice::PlotSetColor(pc, stream, static_cast<uint16_t>(c + FirstCurveColor));
+  bool drawing = false;
+  for (int k = 0; k <= n; ++k) {
+    const control::SampleRow& row = *state.SampleTable[k];
+    const double v = row.Field[c + 1];
+    if (v == 0) continue;
+    const int16_t px = ScreenPoint(f.FrameLeft, f.FrameRight - f.FrameLeft, (row.Field[1] - x.Lo) / (x.Hi - x.Lo));
+    const int16_t py = ScreenPoint(f.FrameBottom, f.FrameTop - f.FrameBottom, (v - y.Lo) / (y.Hi - y.Lo));
+    if (drawing)
+      plotdevice::PlotLineTo(pc, stream, px, py);
+    else
+      platform::MoveTo(pc, px, py);
+    drawing = true;
+  }
+  platform::SetTextJustify(pc, platform::LeftText, platform::CenterText);
+  if (drawing && state.FormulaCount > 1) plotdevice::PlotText(pc, stream, std::string(" ") + static_cast<char>('0' + c));
+}
+
+}  // namespace
+
+void SetupPlotFrame(platform::Pc& pc, plotdevice::PlotStream& stream, PlotFrame& f) {
+  const int maxX = platform::GetMaxX(pc), maxY = platform::GetMaxY(pc);
+  f.FrameLeft = static_cast<int16_t>(maxX / 8);
+  f.FrameRight = static_cast<int16_t>(maxX - f.FrameLeft / 2);
+  f.FrameTop = static_cast<int16_t>(maxY / 16);
+  f.FrameBottom = static_cast<int16_t>(maxY - f.FrameTop);
+  plotdevice::PlotLine(pc, stream, f.FrameLeft - AxisOverhang, f.FrameBottom, f.FrameRight, f.FrameBottom);
+  plotdevice::PlotLine(pc, stream, f.FrameLeft, f.FrameTop, f.FrameLeft, f.FrameBottom + AxisOverhang);
+}
+
+void PlotCurves(control::ProgramState& state, platform::Pc& pc, plotdevice::PlotStream& stream) {
   PlotFrame f;
   SetupPlotFrame(pc, stream, f);
+  const int n = f.FrameRight - f.FrameLeft;
+
+  AxisEnds x = XExtremes(state);
+  x.Divisions = ChooseXAxis(x.Lo, x.Hi, x.Step);
+  SampleX(state, x, n);
+
+  // The Y range starts from formula 1 at row 0, whatever it is.
+  state.CurrentRow = 0;
+  AxisEnds y{0, 0, 0, 0};
+  y.Lo = y.Hi = evaluator::Evaluate(state, 1);
+  for (int c = 1; c <= state.FormulaCount; ++c) EvaluateCurve(state, c, n, y.Lo, y.Hi);
+  y.Divisions = ChooseYAxis(y.Lo, y.Hi, y.Step);
+
+  DrawTicks(pc, stream, f, x.Divisions, y.Divisions);
+  DrawAxisValues(pc, stream, f, x, y);
+  for (int c = 1; c <= state.FormulaCount; ++c) DrawCurve(state, pc, stream, f, x, y, c, n);
 }
 
 }  // namespace plotting

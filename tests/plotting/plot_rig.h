@@ -1,0 +1,82 @@
+// A plot pass set up as the main loop sets it up: a fresh PC in graphics
+// mode, the program state with its sample rows, and the plot stream; the
+// formulas go into the slots as compiled code built item by item.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compiler/code_items.h"
+#include "compiler/real48.h"
+#include "control/program_state.h"
+#include "platform/pc.h"
+#include "platform/script_presenter.h"
+#include "plotdevice/plot_device.h"
+#include "plotting/plot_pass.h"
+
+namespace plottest {
+
+// Postfix code, item by item.
+struct Code {
+  std::vector<uint8_t> Bytes;
+  Code& X() { return Item(0x01); }
+  Code& Field(int n) { return Item(static_cast<uint8_t>(n)); }
+  Code& Item(uint8_t item) {
+    Bytes.push_back(item);
+    return *this;
+  }
+  Code& Literal(double v) {
+    uint8_t real[6] = {};
+    compiler::EncodeReal48(v, real);
+    Bytes.push_back(compiler::ItemLiteral);
+    Bytes.insert(Bytes.end(), real, real + 6);
+    return *this;
+  }
+};
+
+struct PlotRig {
+  platform::ScriptPresenter Script;
+  std::unique_ptr<platform::Pc> Pc = std::make_unique<platform::Pc>();
+  std::unique_ptr<control::ProgramState> State = std::make_unique<control::ProgramState>();
+  std::unique_ptr<plotdevice::PlotStream> Stream = std::make_unique<plotdevice::PlotStream>();
+  std::vector<control::SampleRow> Rows = std::vector<control::SampleRow>(control::SampleRows);
+  int16_t Mode = 0;
+
+  PlotRig() {
+    platform::ResetPc(*Pc, &Script);
+    control::InitTables(*State);
+    for (int k = 0; k < control::SampleRows; ++k) State->SampleTable[k] = &Rows[k];
+    State->FormulaCount = 0;
+    plotdevice::InitPlotDevice(*Stream);
+    int16_t driver = 0;
+    plotdevice::StartGraphics(*Pc, *Stream, driver, Mode, "");
+    Stream->PlotOutputOn = false;
+  }
+
+  // Formula `slot` (1..6) with its range; the formulas in use are 1..slot.
+  void Formula(int slot, const Code& code, double xMin, double xMax) {
+    control::CurveSlot& s = State->Slots[slot];
+    s.Code[0] = static_cast<uint8_t>(code.Bytes.size());
+    for (size_t i = 0; i < code.Bytes.size(); ++i) s.Code[i + 1] = code.Bytes[i];
+    s.XMin = xMin;
+    s.XMax = xMax;
+    if (State->FormulaCount < slot) State->FormulaCount = static_cast<int16_t>(slot);
+  }
+
+  // The drawing as the main loop makes it: mode switched (a new stream),
+  // colour 12, white background, screen cleared, the plot pass, and the
+  // stream closed while plot output is on.
+  void Draw() {
+    plotdevice::SwitchGraphMode(*Pc, *Stream, Mode);
+    plotdevice::PlotSetColor(*Pc, *Stream, 12);
+    plotdevice::PlotBackground(*Pc, 63);
+    platform::ClearDevice(*Pc);
+    plotting::PlotCurves(*State, *Pc, *Stream);
+    if (Stream->PlotOutputOn) plotdevice::ClosePlotStream(*Pc, *Stream);
+  }
+
+  uint8_t At(int x, int y) const { return Pc->Graph.Pixels[y][x]; }
+};
+
+}  // namespace plottest
