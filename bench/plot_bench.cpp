@@ -1,0 +1,69 @@
+// One whole drawing of six formulas, end to end: the mode switch and
+// clearing, sampling, evaluation into the sample rows, both axes, tick
+// marks, end values, the curves and their numbers, and with plot output on
+// the HP-GL of every stroke into the stream and its file.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "compiler/compiler.h"
+#include "plotting/plot_rig.h"
+
+namespace {
+
+struct SixFormulas {
+  const char* Text;
+  double XMin, XMax;
+} const Formulas[] = {
+    {"X*SIN(X)", 0, 10},       {"6*COS(X/2)", -6, 12}, {"SQRT(X)*3", 0, 12},
+    {"X/2-4", -6, 4},          {"Y+Y2", 2, 8},         {"8*EXP(-X/4)", -2, 12},
+};
+
+void CompileSix(plottest::PlotRig& rig) {
+  for (int c = 1; c <= 6; ++c) {
+    control::CurveSlot& s = rig.State->Slots[c];
+    s.FormulaText = Formulas[c - 1].Text;
+    rig.State->NameCount = static_cast<int16_t>(c);
+    compiler::CompileFormula(*rig.State, c);
+    if (rig.State->ErrorFlag) std::abort();
+    s.XMin = Formulas[c - 1].XMin;
+    s.XMax = Formulas[c - 1].XMax;
+  }
+  rig.State->FormulaCount = 6;
+}
+
+void PlotSixFormulas(benchmark::State& bench, bool plotOutput) {
+  plottest::PlotRig rig;
+  CompileSix(rig);
+  std::string dir;
+  if (plotOutput) {
+    const char* base = std::getenv("TMPDIR");
+    dir = std::string(base && *base ? base : "/tmp") + "/kurvex-bench-XXXXXX";
+    if (!mkdtemp(dir.data())) std::abort();
+    rig.Stream->PlotFileName = dir + "/CURVES01.HGL";
+  }
+  rig.Stream->PlotOutputOn = plotOutput;
+  for (auto _ : bench) {
+    rig.Draw();
+    benchmark::DoNotOptimize(rig.Pc->Graph.Pixels[0][0]);
+  }
+  if (plotOutput) {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(rig.Stream->PlotFileName, ec);
+    if (!ec) bench.counters["file_bytes"] = static_cast<double>(bytes);
+    std::filesystem::remove_all(dir, ec);
+  }
+}
+
+void BM_PlotSixFormulas(benchmark::State& bench) { PlotSixFormulas(bench, false); }
+void BM_PlotSixFormulasWithPlotFile(benchmark::State& bench) { PlotSixFormulas(bench, true); }
+
+BENCHMARK(BM_PlotSixFormulas)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlotSixFormulasWithPlotFile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
