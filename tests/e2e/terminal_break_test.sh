@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Ctrl+C at every key wait ends KURVEX with exit code 0, writes no file and
+# gives the terminal back; SIGTERM, SIGHUP and a crash give it back too.
+# Usage: terminal_break_test.sh KURVEX SOURCE-DIR
+set -uo pipefail
+KURVEX=$(realpath "$1")
+source "$2/tests/e2e/terminal_lib.sh"
+
+start_shell 100 30
+
+# Brings a fresh run to one of its key waits.
+reach() {
+  rm -rf "$work/run" && mkdir -p "$work/run"
+  run_kurvex
+  wait_for 'Velkommen' || fail "$1: no welcome screen"
+  [ "$1" = welcome ] && return
+  keys Space
+  wait_for '^ Variable: X' || fail "$1: no formula screen"
+  [ "$1" = formula ] && return
+  text 'x*sin(x)' && keys Enter
+  wait_for 'X:' || fail "$1: no range entry"
+  [ "$1" = range ] && return
+  keys Enter Enter Enter
+  wait_for '^ Gem i fil' || fail "$1: no save prompt"
+  [ "$1" = save ] && return
+  keys C-End
+  wait_braille || fail "$1: no drawing"
+}
+
+for stage in welcome formula range save drawing; do
+  reach $stage
+  keys C-c
+  wait_end
+  [ "$rc" = 0 ] || fail "Ctrl+C at the $stage: exit code $rc"
+  expect_terminal_given_back "Ctrl+C at the $stage"
+  [ -z "$(ls -A "$work/run")" ] || fail "Ctrl+C at the $stage: files written: $(ls -A "$work/run")"
+  ! has_braille || fail "Ctrl+C at the $stage: the picture was left on the screen"
+  type_line clear
+done
+
+# The program's process, a child of the pane's shell.
+kurvex_pid() { ps -o pid= --ppid "$(tmux -L "$server" display -p -t k '#{pane_pid}')" | tr -d ' ' | head -n1; }
+
+for case in TERM:143 HUP:129 SEGV:139; do
+  sig=${case%%:*} want=${case##*:}
+  reach formula
+  pid=$(kurvex_pid)
+  [ -n "$pid" ] || fail "no program process"
+  kill -s "$sig" "$pid"
+  wait_end
+  [ "$rc" = "$want" ] || fail "SIG$sig: exit code $rc, not $want"
+  expect_terminal_given_back "SIG$sig"
+  type_line clear
+done
+echo "ok"

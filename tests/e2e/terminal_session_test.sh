@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# KURVEX in a terminal as a user meets it: the welcome screen, the formula
+# screen at its places, typing, the end on an empty first window, and the
+# terminal given back unchanged. Usage: terminal_session_test.sh KURVEX SOURCE-DIR
+set -uo pipefail
+KURVEX=$(realpath "$1")
+source "$2/tests/e2e/terminal_lib.sh"
+
+start_shell 100 30
+run_kurvex
+wait_for 'Velkommen' || fail "no welcome screen"
+keys Space
+wait_for '^ Variable: X' || fail "no formula screen"
+
+help=" Afslut formler ved <Enter> på tomt vindue    ^Home = Slet alt    ^Break = Slut"
+[ "$(cells 25 1 79)" = "$help" ] || fail "help line on row 25: '$(cells 25 1 79)'"
+[ "$(cells 1 2 12)" = "Variable: X" ] || fail "variable line"
+[ "$(cells 3 2 21)" = "Formel for 1. kurve:" ] || fail "label of formula 1"
+[ "$(cells 2 23 23)$(cells 2 74 74)$(cells 8 23 23)$(cells 8 74 74)" = "╔╗╚╝" ] || fail "frame corners"
+[ "$(cells 2 24 73)" = "$(printf '═%.0s' $(seq 50))" ] || fail "top of the frame"
+for r in 3 4 5 6 7; do
+  [ "$(cells $r 23 23)$(cells $r 74 74)" = "║║" ] || fail "frame sides on row $r"
+done
+
+text 'x*sin(x) æøå ÆØÅ'
+wait_for 'x\*sin\(x\) æøå ÆØÅ' || fail "typed characters do not appear"
+[ "$(cells 3 24 39)" = "x*sin(x) æøå ÆØÅ" ] || fail "typed text not at the window's first cell: '$(cells 3 24 39)'"
+
+# Ctrl+Home empties the window; Enter on the empty first window ends the program.
+keys C-Home
+wait_for '^ Formel for 1. kurve: ║ +║$' || fail "Ctrl+Home did not empty the window"
+keys Enter
+wait_end
+[ "$rc" = 0 ] || fail "exit code $rc after the empty first window"
+expect_terminal_given_back "empty first window"
+[ -z "$(ls -A "$work/run")" ] || fail "files written: $(ls -A "$work/run")"
+echo "ok"
