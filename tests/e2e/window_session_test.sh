@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# KURVEX in its window on a virtual X server, driven as a user drives it:
+# keys typed with the pointer on the window (there is no window manager to
+# give it the focus) and screenshots read back cell by cell and pixel by
+# pixel. Usage: window_session_test.sh KURVEX-BINARY SOURCE-DIR
+set -euo pipefail
+
+kurvex=$(realpath "$1")
+shot_tool="$(realpath "$2")/tests/e2e/window_shot.py"
+font="$(dirname "$kurvex")/generated/font_8x16.cpp"
+work=$(mktemp -d -t kurvex-window.XXXXXX)
+xvfb_pid=""
+kurvex_pid=""
+
+cleanup() {
+  [ -n "$kurvex_pid" ] && kill "$kurvex_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$work"/stderr-*; do [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
+  exit 1
+}
+
+shot() { xwd -silent -id "$wid" -out "$work/$1.xwd"; }
+check() { python3 "$shot_tool" "$@"; }
+
+# Takes screenshots until `window_shot.py ARGS` (SHOT standing for the
+# latest screenshot) holds, for at most 10 seconds.
+await() {
+  local what=$1
+  shift
+  local args
+  for _ in $(seq 40); do
+    shot now
+    args=("${@/#SHOT/$work/now.xwd}")
+    if check "${args[@]}" 2>"$work/why"; then return 0; fi
+    sleep 0.25
+  done
+  cat "$work/why" >&2
+  check text "$work/now.xwd" "$font" >&2 || true
+  fail "never saw $what"
+}
+
+# --- A virtual X server of its own, with an authorisation cookie ------------
+export XAUTHORITY="$work/xauthority"
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+touch "$XAUTHORITY"
+xauth -q -f "$XAUTHORITY" add ":0" MIT-MAGIC-COOKIE-1 "$cookie"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do grep -q . "$work/display" && break; sleep 0.1; done
+display=$(tr -d '\n' <"$work/display")
+[ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$display"
+xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
+unset WAYLAND_DISPLAY
+
+# Starts KURVEX in a fresh directory (name $1) and waits for its window.
+start_kurvex() {
+  mkdir "$work/$1"
+  (cd "$work/$1" && exec "$kurvex" </dev/null >"$work/stdout-$1" 2>"$work/stderr-$1") &
+  kurvex_pid=$!
+  wid=""
+  for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --name '^KURVEX$' 2>/dev/null | head -n 1) && [ -n "$wid" ] && break
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "no KURVEX window appeared"
+  xdotool mousemove --window "$wid" 40 40
+}
+
+# Waits for KURVEX to end and checks its exit code.
+expect_exit() {
+  local code
+  for _ in $(seq 100); do kill -0 "$kurvex_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$kurvex_pid" 2>/dev/null && fail "KURVEX did not end after $1"
+  set +e
+  wait "$kurvex_pid"
+  code=$?
+  set -e
+  kurvex_pid=""
+  [ "$code" = "$2" ] || fail "exit code $code after $1, expected $2"
+  [ -z "$(xdotool search --name '^KURVEX$' 2>/dev/null)" ] || fail "the window stayed after $1"
+}
+
+help_line="Afslut formler ved <Enter> på tomt vindue    ^Home = Slet alt    ^Break = Slut"
+frame_top="╔$(printf '═%.0s' $(seq 50))╗"
+frame_bottom="╚$(printf '═%.0s' $(seq 50))╝"
+
+# --- One plot: welcome, formula, range, empty second window, no saving ------
+start_kurvex plot
+await "the welcome screen" expect SHOT "$font" 1 27 "Velkommen til KURVEX"
+check clean "$work/now.xwd" "$font" || fail "the welcome screen is not drawn by the font"
+check expect "$work/now.xwd" "$font" 11 4 "Bruges som følger:" || fail "welcome screen: ø"
+check expect "$work/now.xwd" "$font" 13 6 "Grænseværdierne" || fail "welcome screen: æ"
+xdotool key Return
+
+await "the help line" expect SHOT "$font" 25 2 "$help_line"
+check clean "$work/now.xwd" "$font" || fail "the formula screen is not drawn by the font"
+check expect "$work/now.xwd" "$font" 2 23 "$frame_top" || fail "top of the first window's frame"
+check expect "$work/now.xwd" "$font" 8 23 "$frame_bottom" || fail "bottom of the first window's frame"
+for row in 3 4 5 6 7; do
+  check expect "$work/now.xwd" "$font" "$row" 23 "║" || fail "left side of the frame, row $row"
+  check expect "$work/now.xwd" "$font" "$row" 74 "║" || fail "right side of the frame, row $row"
+done
+
+# The cursor blinks: two screenshots a moment apart differ by its scan
+# lines alone.
+shot blink-a
+blinked=""
+for _ in $(seq 12); do
+  sleep 0.1
+  shot blink-b
+  if check blink "$work/blink-a.xwd" "$work/blink-b.xwd" "$font" 2>"$work/why"; then blinked=yes; break; fi
+done
+[ -n "$blinked" ] || { cat "$work/why" >&2; fail "the cursor does not blink"; }
+
+# Danish letters come through the window's text input as code page 865.
+# (xdotool types a capital letter that has no key of its own in lower case,
+# so the capitals are typed with Shift.)
+xdotool type --delay 40 'æøå'
+xdotool key --delay 40 shift+AE shift+Ooblique shift+Aring
+await "the typed Danish letters" expect SHOT "$font" 3 24 "æøåÆØÅ"
+for _ in 1 2 3 4 5 6; do xdotool key BackSpace; done
+xdotool type --delay 40 'X*SIN(X)'
+await "the typed formula" expect SHOT "$font" 3 24 "X*SIN(X)       "
+xdotool key Return
+# The range entry asks for both ends; Enter accepts each as offered.
+for _ in 1 2 3; do
+  check expect "$work/now.xwd" "$font" 10 2 "Formel for 2. kurve:" 2>/dev/null && break
+  xdotool key Return
+  sleep 0.5
+  shot now
+done
+await "the second formula window" expect SHOT "$font" 10 2 "Formel for 2. kurve:"
+check expect "$work/now.xwd" "$font" 3 24 "X*SIN(X)" || fail "the first formula"
+xdotool key Return
+await "the save prompt" expect SHOT "$font" 24 2 "Gem i fil: (^End = skip)"
+xdotool key ctrl+End
+await "the drawing" drawing SHOT
+
+# A smaller window shows the drawing at the whole factor that fits, centred.
+xdotool windowsize "$wid" 1000 700
+await "the drawing at factor 1 in a smaller window" drawing SHOT
+check drawing "$work/now.xwd" | grep -q "factor 1, top left (180, 110)," || fail "the drawing is not centred"
+
+xdotool key s
+expect_exit "S on the drawing" 0
+[ ! -s "$work/stderr-plot" ] || fail "KURVEX wrote to standard error"
+
+# --- Ctrl+C in the window is the break ---------------------------------------
+start_kurvex break
+await "the welcome screen" expect SHOT "$font" 1 27 "Velkommen til KURVEX"
+xdotool key ctrl+c
+expect_exit "Ctrl+C" 0
+
+# --- Closing the window ends the program like the break ---------------------
+start_kurvex close
+await "the welcome screen" expect SHOT "$font" 1 27 "Velkommen til KURVEX"
+xdotool key Return
+await "the help line" expect SHOT "$font" 25 2 "$help_line"
+check close "$wid"
+expect_exit "closing the window" 0
+[ ! -e "$work/close/CURVES01.HGL" ] || fail "a plot file was written"
+
+# --- No display at all: no window is tried ----------------------------------
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY "$kurvex" </dev/null >"$work/stdout-none" 2>"$work/stderr-none"
+code=$?
+DISPLAY=":$((display + 100))" "$kurvex" </dev/null >"$work/stdout-gone" 2>"$work/stderr-gone"
+code_gone=$?
+set -e
+for c in none gone; do
+  [ "$(wc -l <"$work/stderr-$c")" = 1 ] && grep -q "no screen to run on" "$work/stderr-$c" \
+    || fail "without a display ($c) the message is not the one line: $(cat "$work/stderr-$c")"
+done
+[ "$code" = 1 ] && [ "$code_gone" = 1 ] || fail "exit codes without a display: $code and $code_gone, expected 1"
+
+echo "window session: all checks passed"
