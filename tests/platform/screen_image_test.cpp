@@ -89,7 +89,7 @@ TEST(ScreenImage, CursorIsItsScanLinesInTheCellsForeground) {
     f.Cell(10, 5, 0xAA5500, 0xAAAAAA, bits);
     for (int y = 0; y < 16; ++y) {
       const bool lit = y >= c.firstLit && y <= c.lastLit;
-      EXPECT_EQ(bits[y], lit ? 0xFF : Font8x16['x'][y]) << c.id << " scan line " << y;
+      EXPECT_EQ(bits[y], lit ? 0xFF : Font8x16[static_cast<uint8_t>('x')][y]) << c.id << " scan line " << y;
     }
     f.Cell(11, 5, 0xAA5500, 0xAAAAAA, bits);
     for (int y = 0; y < 16; ++y) EXPECT_EQ(bits[y], 0) << c.id << " next cell, scan line " << y;
