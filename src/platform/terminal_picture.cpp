@@ -168,6 +168,10 @@ PictureSetup OpenPictureSetup(int inFd, int outFd, bool trueColor) {
   return setup;
 }
 
+PictureSetup SymbolPictureSetup(bool trueColor) {
+  return PictureSetup{PictureKind::Symbols, trueColor, chafa_term_db_get_fallback_info(chafa_term_db_get_default())};
+}
+
 void PictureCells(const PictureSetup& setup, int columns, int rows, int cellWidth, int cellHeight, int& width,
                   int& height) {
   const float cw = static_cast<float>(cellWidth > 0 ? cellWidth : DefaultCellWidth);

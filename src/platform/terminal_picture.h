@@ -21,6 +21,9 @@ struct PictureSetup {
 // the terminal (before ncurses starts).
 PictureSetup OpenPictureSetup(int inFd, int outFd, bool trueColor);
 
+// Braille symbols only, for any terminal.
+PictureSetup SymbolPictureSetup(bool trueColor);
+
 // The picture's size in cells inside `columns` x `rows` with the aspect
 // kept, for cells of cellWidth x cellHeight pixels (0 when unknown).
 void PictureCells(const PictureSetup& setup, int columns, int rows, int cellWidth, int cellHeight, int& width,

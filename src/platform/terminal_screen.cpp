@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-const std::string SizeRequestText = "G\x9br terminalen st\x9brre: KURVEX skal bruge mindst 80 x 25 tegn";
+const std::string SizeRequestText = "G\x9br terminalen st\x9brre: mindst 80 x 25 tegn";
 
 // ANSI colour for each PC colour number 0..7 (the bright forms add 8).
 constexpr short AnsiOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
