@@ -3,7 +3,11 @@
 // (0x80 and 6 real bytes) and the end of a repetition (0xDF and the
 // position of its loop start).
 #pragma once
+#include <array>
 #include <cstdint>
+#include <string_view>
+
+#include "compiler/keyword_table.h"
 
 namespace compiler {
 
@@ -47,5 +51,84 @@ constexpr double Falsk = 0.0;
 constexpr double Undecided = -128.0;
 // PI as the 6-byte real 82 21 A2 DA 0F 49.
 constexpr double Pi48 = 3.1415926535883045;
+
+// --- The items table --------------------------------------------------------
+// One row per kind of item: its bytes, and how many values it takes from the
+// stack and puts back. Bytes that no row covers are never produced by the
+// compiler. An empty name means the item is named by its keyword.
+struct ItemRow {
+  uint8_t First, Last;
+  std::string_view Name;
+  uint8_t Length, Pops, Pushes;
+};
+
+constexpr ItemRow ItemRows[] = {
+    {0x00, 0x3F, "FIELD", 1, 0, 1},    // push field n of the current row
+    {0x7F, 0x7F, "INDEX", 1, 0, 1},    // push field 0 of row 0
+    {0x80, 0x80, "LITERAL", 7, 0, 1},  // push the real of the 6 bytes that follow
+    {0x81, 0x81, "PI", 1, 0, 1},       // push PI
+    {0x82, 0x82, "FALSK", 1, 0, 1},    // push 0
+    {0x83, 0x83, "SAND", 1, 0, 1},     // push 1
+    {0x84, 0x84, "?", 1, 0, 1},        // push the undecided value
+    {0x85, 0x85, "LOOP", 1, 0, 1},     // loop start: push FALSK
+    {0xC1, 0xC6, "", 1, 2, 1},         // bitwise AND .. NXOR on numbers
+    {0xC8, 0xCF, "", 1, 2, 1},         // relations
+    {0xD0, 0xD7, "", 1, 2, 1},         // - + * / DIV MOD MUL ^
+    {0xD8, 0xDD, "", 1, 1, 1},         // time and date units
+    {0xDF, 0xDF, "", 2, 1, 1},         // end of repetition, then the loop start position
+    {0xE0, 0xE5, "", 1, 1, 1},         // LN EXP LOG E10 SQR SQRT
+    {0xE8, 0xED, "", 1, 1, 1},         // SIN ARCSIN COS ARCCOS TAN ARCTAN
+    {0xF1, 0xF2, "", 1, 1, 1},         // FRAC ABS
+    {0xF4, 0xF7, "", 1, 1, 1},         // ROUND INT NOT(bitwise) *NEG*
+    {0xF8, 0xF8, "LNOT", 1, 1, 1},     // logical NOT
+    {0xF9, 0xF9, "LAND", 1, 2, 1},     // logical AND .. NXOR (three-valued)
+    {0xFA, 0xFA, "LNAND", 1, 2, 1},
+    {0xFB, 0xFB, "LOR", 1, 2, 1},
+    {0xFC, 0xFC, "LNOR", 1, 2, 1},
+    {0xFD, 0xFD, "LXOR", 1, 2, 1},
+    {0xFE, 0xFE, "LNXOR", 1, 2, 1},
+};
+
+struct ItemInfo {
+  std::string_view Name;  // empty: never produced
+  uint8_t Length;         // 0: never produced
+  uint8_t Pops, Pushes;
+};
+
+constexpr std::array<ItemInfo, 256> MakeItemTable() {
+  std::array<ItemInfo, 256> table{};
+  for (const ItemRow& r : ItemRows)
+    for (int b = r.First; b <= r.Last; ++b)
+      table[b] = {r.Name.empty() ? KeywordOf(static_cast<uint8_t>(b)).Word : r.Name, r.Length, r.Pops, r.Pushes};
+  return table;
+}
+
+constexpr std::array<ItemInfo, 256> ItemTable = MakeItemTable();
+
+namespace item_checks {
+constexpr bool AgreesWithEvaluatorClasses() {
+  for (int b = 0; b < 256; ++b) {
+    const ItemInfo& i = ItemTable[b];
+    if (i.Length == 0) continue;
+    const auto u = static_cast<uint8_t>(b);
+    if (i.Pops == 0 && !IsOperandItem(u)) return false;
+    if (i.Pops == 1 && !IsOneOperandItem(u)) return false;
+    if (i.Pops == 2 && !IsTwoOperandItem(u)) return false;
+    if (i.Name.empty()) return false;
+  }
+  return true;
+}
+static_assert(AgreesWithEvaluatorClasses());
+static_assert(ItemAnd == CodeOf("AND") && ItemNxor == CodeOf("NXOR") && ItemLess == CodeOf("<") &&
+              ItemTextContains == CodeOf("><") && ItemMinus == CodeOf("-") && ItemPower == CodeOf("^") &&
+              ItemSek == CodeOf("SEK") && ItemAar == CodeOf("\x8FR") && ItemRep == CodeOf("REP") &&
+              ItemLn == CodeOf("LN") && ItemSqrt == CodeOf("SQRT") && ItemSin == CodeOf("SIN") &&
+              ItemArcTan == CodeOf("ARCTAN") && ItemFrac == CodeOf("FRAC") && ItemAbs == CodeOf("ABS") &&
+              ItemRound == CodeOf("ROUND") && ItemInt == CodeOf("INT") && ItemNot == CodeOf("NOT") &&
+              ItemNeg == CodeOf("*NEG*") && ItemBracket == CodeOf("("));
+static_assert(ItemLogicalAnd == ItemAnd + LogicalItemOffset && ItemLogicalNxor == ItemNxor + LogicalItemOffset);
+static_assert(ItemLogicalNot == ItemNot + LogicalNotOffset);
+static_assert(ItemTable[ItemLiteral].Length == 7 && ItemTable[ItemRep].Length == 2);
+}  // namespace item_checks
 
 }  // namespace compiler

@@ -1,20 +1,299 @@
-// Stand-in until the expression compiler exists: accepts any text that is
-// not blank and compiles it to the code of X.
+// The expression compiler: one pass over the prepared text with an operator
+// stack and a type stack. Operands go to the code as soon as they are read;
+// an operator goes when it is reduced, which is also when its operand types
+// are checked and its item chosen. Prefix operators are reduced as soon as
+// the operand after them is written, so they bind before any two-operand
+// operator.
+#include "compiler/code_items.h"
 #include "compiler/compiler.h"
+#include "compiler/keyword_table.h"
+#include "compiler/messages.h"
+#include "compiler/prepare_formula.h"
+#include "compiler/real48.h"
+#include "compiler/resolve_name.h"
+#include "compiler/tokens.h"
 
 namespace compiler {
 
+namespace {
+
+// The operator stack, the type stack and the evaluation machine's value
+// stack each hold 20 entries; the code area holds 255 bytes.
+constexpr int StackLimit = 20;
+constexpr int CodeLimit = 255;
+
+struct PendingOperator {
+  uint8_t Code;
+  int Pos;            // first character of the operator's token
+  uint8_t LoopStart;  // REP: code position of its loop start item
+};
+
+struct Compile {
+  const control::ProgramState& State;
+  uint8_t* Code;  // the slot's code; items from byte 1
+  PreparedFormula Prepared;
+  PendingOperator Ops[StackLimit];
+  int OpHeight;
+  char Types[StackLimit];  // one type letter per pending operand
+  int TypeHeight;
+  // Loop start items whose REP is still waiting: each is a value on the
+  // machine's stack that has no type letter.
+  int LoopStarts;
+  int Length;  // code bytes written
+  bool AfterOperand;
+  int Pos;       // the scan position, and where a failure points
+  int TokenPos;  // first character of the token being read
+  int TextsTaken;
+  const char* Message;
+};
+
+enum class Outcome { Done, TypeFailed, Stopped };
+
+bool Fail(Compile& c, const char* message) {
+  c.Message = message;
+  return false;
+}
+
+bool FailTooLong(Compile& c) {
+  c.Pos = c.TokenPos;
+  return Fail(c, MsgTooLong);
+}
+
+Outcome Stop(Compile& c, const char* message) {
+  c.Message = message;
+  return Outcome::Stopped;
+}
+
+Outcome StopTooLong(Compile& c) {
+  FailTooLong(c);
+  return Outcome::Stopped;
+}
+
+bool HasRoom(const Compile& c, int bytes) { return c.Length + bytes <= CodeLimit; }
+void Put(Compile& c, uint8_t byte) { c.Code[++c.Length] = byte; }
+bool ValueRoom(const Compile& c) { return c.TypeHeight + c.LoopStarts < StackLimit; }
+
+bool IsNumber(char t) { return t == 'I' || t == 'R'; }
+
+struct Reduction {
+  uint8_t Item;
+  char Type;  // the new top of the type stack
+  bool Fits;
+};
+
+// The item a reduction writes and the type it leaves, by the code range of
+// the operator; t1 is the right (or only) operand's type, t2 the left's.
+// Where the types do not fit, the type is still set, so that operators
+// reduced after a failed one go on from it.
+Reduction TypeRule(uint8_t c, char t1, char t2) {
+  const bool numbers = IsNumber(t1) && IsNumber(t2);
+  const char arithmetic = t1 == 'I' && t2 == 'I' ? 'I' : 'R';
+  if (c >= 0xC1 && c <= 0xC7) {  // AND .. NXOR
+    if (numbers) return {c, 'I', true};
+    return {static_cast<uint8_t>(c + LogicalItemOffset), 'L', t1 == 'L' && t2 == 'L'};
+  }
+  if (c >= 0xC8 && c <= 0xCD) return {c, 'L', numbers || t1 == t2};   // relations
+  if (c == 0xCE || c == 0xCF) return {c, 'L', t1 == 'S' && t2 == 'S'};  // text relations
+  if ((c >= 0xD0 && c <= 0xD2) || c == 0xD7) return {c, arithmetic, numbers};          // - + * ^
+  if (c == 0xD3) return {c, 'R', numbers};                              // /
+  if (c >= 0xD4 && c <= 0xD6) return {c, 'I', numbers};                            // DIV MOD MUL
+  if (c >= 0xD8 && c <= 0xDA) return {c, 'I', t1 == 'T'};                          // time units
+  if (c >= 0xDB && c <= 0xDD) return {c, 'I', t1 == 'D'};                          // date units
+  if (c == 0xDF) return {c, t1, t1 == 'L'};                             // REP
+  if (c >= 0xE0 && c <= 0xF1) return {c, 'R', IsNumber(t1)};            // LN .. FRAC
+  if (c == 0xF2) return {c, t1, true};                                  // ABS: any type
+  if (c == 0xF3 || c == 0xF4) return {c, t1, IsNumber(t1)};             // ROUND keeps the type
+  if (c == 0xF5) return {c, 'I', IsNumber(t1)};                         // INT
+  if (c == 0xF6) {                                                      // NOT
+    if (t1 == 'L') return {static_cast<uint8_t>(c + LogicalNotOffset), 'L', true};
+    return {c, 'I', IsNumber(t1)};
+  }
+  if (c == 0xF7) return {c, t1, IsNumber(t1)};  // negation
+  return {c, t1, true};
+}
+
+// Pops the top operator and writes its item. A type that does not fit
+// leaves the failure at the operator (TypeFailed); Stopped ends the compile
+// at once with its own message.
+Outcome ReduceOnce(Compile& c) {
+  const int saved = c.Pos;
+  const PendingOperator op = c.Ops[--c.OpHeight];
+  c.Pos = op.Pos;
+  // A bracket or prefix operator with no operand before it at all, as in
+  // "()" or "SIN", or a two-operand operator missing one.
+  if (c.TypeHeight == 0) return Stop(c, MsgNumberMissing);
+  const char t1 = c.Types[c.TypeHeight - 1];
+  char t2 = 0;
+  if (IsTwoOperandCode(op.Code)) {
+    if (--c.TypeHeight == 0) return Stop(c, MsgNumberMissing);
+    t2 = c.Types[c.TypeHeight - 1];
+  }
+  if (op.Code == ItemBracket) {  // a group leaves its value as it is
+    c.Pos = saved;
+    return Outcome::Done;
+  }
+  const Reduction r = TypeRule(op.Code, t1, t2);
+  if (op.Code == ItemRep) {
+    // The loop start's FALSK is the left operand of the OR.
+    if (!HasRoom(c, 3)) return StopTooLong(c);
+    Put(c, ItemLogicalOr);
+    Put(c, ItemRep);
+    Put(c, op.LoopStart);
+    --c.LoopStarts;
+  } else {
+    if (!HasRoom(c, 1)) return StopTooLong(c);
+    Put(c, r.Item);
+  }
+  c.Types[c.TypeHeight - 1] = r.Type;
+  if (!r.Fits) {
+    c.Message = MsgTypeMismatch;
+    return Outcome::TypeFailed;
+  }
+  c.Pos = saved;
+  return Outcome::Done;
+}
+
+bool PushEntry(Compile& c, uint8_t code, uint8_t loopStart = 0) {
+  if (c.OpHeight == StackLimit) return FailTooLong(c);
+  c.Ops[c.OpHeight++] = {code, c.Pos, loopStart};
+  return true;
+}
+
+// Writes an operand item and reduces the prefix operators waiting for it.
+// A failed reduction does not stop the others; the leftmost failure is the
+// one reported.
+bool EmitOperand(Compile& c, const uint8_t* bytes, int count, char type) {
+  if (c.AfterOperand) return Fail(c, MsgOperatorMissing);
+  if (!HasRoom(c, count) || !ValueRoom(c)) return FailTooLong(c);
+  for (int i = 0; i < count; ++i) Put(c, bytes[i]);
+  c.Types[c.TypeHeight++] = type == 'C' ? 'S' : type;
+  bool failed = false;
+  while (c.OpHeight > 0 && c.Ops[c.OpHeight - 1].Code > LastTwoOperandCode) {
+    const Outcome o = ReduceOnce(c);
+    if (o == Outcome::Stopped) return false;
+    failed = failed || o == Outcome::TypeFailed;
+  }
+  if (failed) return Fail(c, MsgTypeMismatch);
+  c.AfterOperand = true;
+  return true;
+}
+
+bool EmitItem(Compile& c, uint8_t item, char type) { return EmitOperand(c, &item, 1, type); }
+
+bool EmitLiteral(Compile& c, double value, char type) {
+  uint8_t bytes[7] = {ItemLiteral};
+  if (!EncodeReal48(value, bytes + 1)) return Fail(c, MsgIllegalNumber);
+  return EmitOperand(c, bytes, 7, type);
+}
+
+bool PushOperator(Compile& c, uint8_t code) {
+  const bool prev = c.AfterOperand;
+  c.AfterOperand = false;
+  if (!prev && code == ItemMinus) return PushEntry(c, ItemNeg);  // a sign, not a subtraction
+  if (!prev && code == ItemPlus) return true;                    // a unary plus writes nothing
+  if (code == UnknownRelation) return Fail(c, MsgIllegalRelation);
+  if (IsTwoOperandCode(code) && !prev) return Fail(c, MsgNumberExpected);
+  if (IsPrefixCode(code) && prev) return Fail(c, MsgOperatorExpected);
+  const uint8_t threshold = Threshold(code);
+  while (c.OpHeight > 0 && c.Ops[c.OpHeight - 1].Code > threshold)
+    if (ReduceOnce(c) != Outcome::Done) return false;
+  uint8_t loopStart = 0;
+  if (code == ItemRep) {
+    if (!HasRoom(c, 1) || !ValueRoom(c)) return FailTooLong(c);
+    Put(c, ItemLoopStart);
+    ++c.LoopStarts;
+    loopStart = static_cast<uint8_t>(c.Length);
+  }
+  return PushEntry(c, code, loopStart);
+}
+
+bool CloseBracket(Compile& c) {
+  for (;;) {
+    if (c.OpHeight == 0) return Fail(c, MsgOpenMissing);
+    const uint8_t noted = c.Ops[c.OpHeight - 1].Code;
+    if (ReduceOnce(c) != Outcome::Done) return false;
+    if (noted == ItemBracket) break;
+  }
+  c.AfterOperand = true;
+  return true;
+}
+
+bool ActOnWord(Compile& c, const Token& t) {
+  const uint8_t code = LookupWord(t.Name());
+  if (code == CodeOf("PI")) return EmitItem(c, ItemPi, 'R');
+  if (code == CodeOf("FALSK")) return EmitItem(c, ItemFalsk, 'L');
+  if (code == CodeOf("SAND")) return EmitItem(c, ItemSand, 'L');
+  if (code != NoKeyword) return PushOperator(c, code);
+  const char* message = nullptr;
+  const uint8_t item = ResolveName(c.State, t.Name(), message);
+  if (item == NameFailed) return Fail(c, message);
+  return EmitItem(c, item, item == ItemIndex ? 'I' : c.State.VariableTypes[item & ItemFieldLast]);
+}
+
+bool ActOnToken(Compile& c, const Token& t) {
+  switch (t.Kind) {
+    case TokenKind::CloseBracket: return CloseBracket(c);
+    case TokenKind::OpenBracket:
+      c.AfterOperand = false;
+      return PushEntry(c, ItemBracket);
+    case TokenKind::Text:
+      if (c.TextsTaken == c.Prepared.TextCount) return Fail(c, MsgIllegalNumber);
+      return EmitLiteral(c, c.Prepared.TextValues[c.TextsTaken++], 'S');
+    case TokenKind::Literal: return EmitLiteral(c, t.Value, t.Type);
+    case TokenKind::Question: return EmitItem(c, ItemUndecided, 'L');
+    case TokenKind::Relation:
+    case TokenKind::Operator: return PushOperator(c, t.Code);
+    case TokenKind::Word: return ActOnWord(c, t);
+    case TokenKind::Blank: return true;
+    case TokenKind::Illegal: return Fail(c, MsgIllegalNumber);
+  }
+  return Fail(c, MsgIllegalNumber);
+}
+
+// The end of the text: every waiting operator is reduced; a bracket still
+// open points just after the last character.
+bool Finish(Compile& c) {
+  while (c.OpHeight > 0) {
+    const uint8_t noted = c.Ops[c.OpHeight - 1].Code;
+    if (ReduceOnce(c) != Outcome::Done) return false;
+    if (noted == ItemBracket) return Fail(c, MsgCloseMissing);
+  }
+  return true;
+}
+
+bool Run(Compile& c, std::string_view formula) {
+  if (const char* m = PrepareFormula(formula, c.Prepared, c.Pos)) return Fail(c, m);
+  c.Pos = 1;
+  // The appended blank is never examined.
+  while (c.Pos < c.Prepared.Length) {
+    const Token t = ReadToken(c.Prepared, c.Pos);
+    c.TokenPos = c.Pos;
+    if (!ActOnToken(c, t)) return false;
+    c.Pos = t.Last + 1;
+  }
+  c.TokenPos = c.Pos;
+  if (!Finish(c)) return false;
+  c.Code[0] = static_cast<uint8_t>(c.Length);
+  if (c.Length == 0) {
+    c.Pos = 0;
+    return Fail(c, MsgEmptyStatement);
+  }
+  return true;
+}
+
+}  // namespace
+
 void CompileFormula(control::ProgramState& state, int slot) {
   control::CurveSlot& s = state.Slots[slot];
-  state.ErrorFlag = s.FormulaText.find_first_not_of(' ') == std::string::npos;
-  if (state.ErrorFlag) {
-    state.ErrorMessage = "Tomt udsagn";
-    state.ErrorPos = 0;
-    s.Code[0] = 0;
-    return;
-  }
-  s.Code[0] = 1;
-  s.Code[1] = 0x01;
+  Compile c{state, s.Code};
+  c.Message = nullptr;
+  const bool ok = Run(c, s.FormulaText);
+  state.ErrorFlag = !ok;
+  state.ErrorPos = static_cast<int16_t>(c.Pos);
+  if (ok)
+    state.ErrorMessage.clear();
+  else
+    state.ErrorMessage = c.Message;
 }
 
 }  // namespace compiler

@@ -1,0 +1,244 @@
+// The vocabulary of the formula language: 64 rows, and the row number is
+// the word's identity, for the operator code of row n is 0xC0 + n. The
+// compiler decides precedence and operand types by ranges of these codes,
+// and the evaluation machine dispatches on the same codes, so the order of
+// the rows carries meaning.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace compiler {
+
+// What a row is to the compiler. Empty rows keep the class of the range
+// they lie in, so that the ranges stay whole.
+enum class WordClass : uint8_t {
+  Bracket,         // the opening bracket as it waits on the operator stack
+  Logical,         // AND .. NXOR: bitwise on numbers, three-valued on logical values
+  Relation,        // < = > <= >= <>
+  TextRelation,    // =< ><
+  Additive,        // - +
+  Multiplicative,  // * / DIV MOD MUL
+  Power,           // ^
+  TimeUnit,        // SEK MIN TIME
+  DateUnit,        // DAG MÅN ÅR
+  Repetition,      // REP
+  Function,        // LN .. INT
+  Not,             // NOT: bitwise on a number, logical on a logical value
+  Negation,        // *NEG*: the minus sign where an operand is expected
+  Prefix,          // an empty row among the prefix operators
+  Constant,        // PI FALSK SAND: compiled as operand items
+  Unused,          // rows 59..63
+};
+
+struct Keyword {
+  std::string_view Word;  // code page 865, at most 6 characters; empty rows ""
+  WordClass Class;
+};
+
+constexpr uint8_t KeywordBase = 0xC0;
+constexpr int KeywordRows = 64;
+
+constexpr Keyword KeywordTable[KeywordRows] = {
+    {"(", WordClass::Bracket},            // 0xC0
+    {"AND", WordClass::Logical},          // 0xC1
+    {"NAND", WordClass::Logical},         // 0xC2
+    {"OR", WordClass::Logical},           // 0xC3
+    {"NOR", WordClass::Logical},          // 0xC4
+    {"XOR", WordClass::Logical},          // 0xC5
+    {"NXOR", WordClass::Logical},         // 0xC6
+    {"", WordClass::Logical},             // 0xC7
+    {"<", WordClass::Relation},           // 0xC8
+    {"=", WordClass::Relation},           // 0xC9
+    {">", WordClass::Relation},           // 0xCA
+    {"<=", WordClass::Relation},          // 0xCB
+    {">=", WordClass::Relation},          // 0xCC
+    {"<>", WordClass::Relation},          // 0xCD
+    {"=<", WordClass::TextRelation},      // 0xCE
+    {"><", WordClass::TextRelation},      // 0xCF
+    {"-", WordClass::Additive},           // 0xD0
+    {"+", WordClass::Additive},           // 0xD1
+    {"*", WordClass::Multiplicative},     // 0xD2
+    {"/", WordClass::Multiplicative},     // 0xD3
+    {"DIV", WordClass::Multiplicative},   // 0xD4
+    {"MOD", WordClass::Multiplicative},   // 0xD5
+    {"MUL", WordClass::Multiplicative},   // 0xD6
+    {"^", WordClass::Power},              // 0xD7
+    {"SEK", WordClass::TimeUnit},         // 0xD8
+    {"MIN", WordClass::TimeUnit},         // 0xD9
+    {"TIME", WordClass::TimeUnit},        // 0xDA
+    {"DAG", WordClass::DateUnit},         // 0xDB
+    {"M\x8FN", WordClass::DateUnit},      // 0xDC
+    {"\x8FR", WordClass::DateUnit},       // 0xDD
+    {"", WordClass::Prefix},              // 0xDE
+    {"REP", WordClass::Repetition},       // 0xDF
+    {"LN", WordClass::Function},          // 0xE0
+    {"EXP", WordClass::Function},         // 0xE1
+    {"LOG", WordClass::Function},         // 0xE2
+    {"E10", WordClass::Function},         // 0xE3
+    {"SQR", WordClass::Function},         // 0xE4
+    {"SQRT", WordClass::Function},        // 0xE5
+    {"", WordClass::Prefix},              // 0xE6
+    {"", WordClass::Prefix},              // 0xE7
+    {"SIN", WordClass::Function},         // 0xE8
+    {"ARCSIN", WordClass::Function},      // 0xE9
+    {"COS", WordClass::Function},         // 0xEA
+    {"ARCCOS", WordClass::Function},      // 0xEB
+    {"TAN", WordClass::Function},         // 0xEC
+    {"ARCTAN", WordClass::Function},      // 0xED
+    {"", WordClass::Prefix},              // 0xEE
+    {"", WordClass::Prefix},              // 0xEF
+    {"", WordClass::Prefix},              // 0xF0
+    {"FRAC", WordClass::Function},        // 0xF1
+    {"ABS", WordClass::Function},         // 0xF2
+    {"", WordClass::Prefix},              // 0xF3
+    {"ROUND", WordClass::Function},       // 0xF4
+    {"INT", WordClass::Function},         // 0xF5
+    {"NOT", WordClass::Not},              // 0xF6
+    {"*NEG*", WordClass::Negation},       // 0xF7
+    {"PI", WordClass::Constant},          // 0xF8
+    {"FALSK", WordClass::Constant},       // 0xF9
+    {"SAND", WordClass::Constant},        // 0xFA
+    {"", WordClass::Unused},              // 0xFB
+    {"", WordClass::Unused},              // 0xFC
+    {"", WordClass::Unused},              // 0xFD
+    {"", WordClass::Unused},              // 0xFE
+    {"", WordClass::Unused},              // 0xFF
+};
+
+constexpr const Keyword& KeywordOf(uint8_t code) { return KeywordTable[code - KeywordBase]; }
+
+// The code of a word, found by name; throws (and so fails the build) when
+// no row holds it. For naming codes in constant expressions only.
+consteval uint8_t CodeOf(std::string_view word) {
+  for (int row = 0; row < KeywordRows; ++row)
+    if (KeywordTable[row].Word == word) return static_cast<uint8_t>(KeywordBase + row);
+  throw "no such keyword";
+}
+
+// Keyword lookup by word: exact, case-sensitive comparison of whole texts
+// with rows 1..63. Nothing matches an empty row, because a word is never
+// empty. Answers NoKeyword when no row matches.
+constexpr uint8_t NoKeyword = 0;
+constexpr uint8_t LookupWord(std::string_view word) {
+  if (word.empty()) return NoKeyword;
+  for (int row = 1; row < KeywordRows; ++row)
+    if (KeywordTable[row].Word == word) return static_cast<uint8_t>(KeywordBase + row);
+  return NoKeyword;
+}
+
+// Keyword lookup by relation: a run of "<", "=", ">" against the relation
+// rows; UnknownRelation when none matches.
+constexpr uint8_t UnknownRelation = 0xFF;
+constexpr uint8_t LookupRelation(std::string_view run) {
+  for (int row = 1; row < KeywordRows; ++row) {
+    const WordClass c = KeywordTable[row].Class;
+    if ((c == WordClass::Relation || c == WordClass::TextRelation) && KeywordTable[row].Word == run)
+      return static_cast<uint8_t>(KeywordBase + row);
+  }
+  return UnknownRelation;
+}
+
+// --- Precedence ------------------------------------------------------------
+// From lowest to highest binding: logical, relations (both kinds),
+// additive, multiplicative, power, and the prefix operators. Each class is
+// one unbroken range of codes.
+enum class Binding : uint8_t { None, Logical, Relation, Additive, Multiplicative, Power, Prefix };
+
+constexpr Binding BindingOf(WordClass c) {
+  switch (c) {
+    case WordClass::Logical: return Binding::Logical;
+    case WordClass::Relation:
+    case WordClass::TextRelation: return Binding::Relation;
+    case WordClass::Additive: return Binding::Additive;
+    case WordClass::Multiplicative: return Binding::Multiplicative;
+    case WordClass::Power: return Binding::Power;
+    case WordClass::TimeUnit:
+    case WordClass::DateUnit:
+    case WordClass::Repetition:
+    case WordClass::Function:
+    case WordClass::Not:
+    case WordClass::Negation:
+    case WordClass::Prefix: return Binding::Prefix;
+    default: return Binding::None;
+  }
+}
+
+constexpr Binding BindingOfCode(uint8_t code) {
+  return code < KeywordBase ? Binding::None : BindingOf(KeywordOf(code).Class);
+}
+
+// The two-operand operators: every class below the prefix operators.
+constexpr bool IsTwoOperandCode(uint8_t code) {
+  const Binding b = BindingOfCode(code);
+  return b != Binding::None && b != Binding::Prefix;
+}
+constexpr bool IsPrefixCode(uint8_t code) { return BindingOfCode(code) == Binding::Prefix; }
+
+constexpr uint8_t FirstCodeOf(Binding b) {
+  for (int row = 0; row < KeywordRows; ++row)
+    if (BindingOf(KeywordTable[row].Class) == b) return static_cast<uint8_t>(KeywordBase + row);
+  return 0xFF;
+}
+constexpr uint8_t LastCodeOf(Binding b) {
+  for (int row = KeywordRows - 1; row >= 0; --row)
+    if (BindingOf(KeywordTable[row].Class) == b) return static_cast<uint8_t>(KeywordBase + row);
+  return 0;
+}
+
+// When an operator arrives, the operators on top of the stack whose code is
+// greater than its threshold are reduced first. A two-operand class's
+// threshold lies just below its own first code, so operators of the same
+// class group from the left and every higher class reduces before; a
+// prefix operator reduces nothing. The bracket's code lies below every
+// threshold, so nothing reduces past an open bracket.
+constexpr uint8_t NothingReduced = 0xFF;
+constexpr uint8_t Threshold(uint8_t code) {
+  const Binding b = BindingOfCode(code);
+  if (b == Binding::None || b == Binding::Prefix) return NothingReduced;
+  return static_cast<uint8_t>(FirstCodeOf(b) - 1);
+}
+
+// Prefix operators pending above an operand just written are those above
+// the last two-operand code.
+constexpr uint8_t LastTwoOperandCode = LastCodeOf(Binding::Power);
+
+// A logical two-operand item is its row's code + 0x38; logical NOT is the
+// code of NOT + 2.
+constexpr uint8_t LogicalItemOffset = 0x38;
+constexpr uint8_t LogicalNotOffset = 2;
+
+namespace keyword_checks {
+constexpr bool BindingRangesUnbroken() {
+  for (int row = 1; row + 1 < KeywordRows; ++row)
+    if (BindingOf(KeywordTable[row + 1].Class) < BindingOf(KeywordTable[row].Class) &&
+        BindingOf(KeywordTable[row + 1].Class) != Binding::None)
+      return false;
+  return true;
+}
+constexpr bool WordsUnique() {
+  for (int a = 1; a < KeywordRows; ++a)
+    for (int b = a + 1; b < KeywordRows; ++b)
+      if (!KeywordTable[a].Word.empty() && KeywordTable[a].Word == KeywordTable[b].Word) return false;
+  return true;
+}
+constexpr bool WordsFit() {
+  for (const Keyword& k : KeywordTable)
+    if (k.Word.size() > 6) return false;
+  return true;
+}
+static_assert(BindingRangesUnbroken());
+static_assert(WordsUnique());
+static_assert(WordsFit());
+static_assert(Threshold(CodeOf("AND")) == 0xC0 && Threshold(CodeOf("NXOR")) == 0xC0);
+static_assert(Threshold(CodeOf("<")) == 0xC7 && Threshold(CodeOf("><")) == 0xC7);
+static_assert(Threshold(CodeOf("-")) == 0xCF && Threshold(CodeOf("+")) == 0xCF);
+static_assert(Threshold(CodeOf("*")) == 0xD1 && Threshold(CodeOf("MUL")) == 0xD1);
+static_assert(Threshold(CodeOf("^")) == 0xD6);
+static_assert(Threshold(CodeOf("SEK")) == NothingReduced && Threshold(CodeOf("*NEG*")) == NothingReduced);
+static_assert(LastTwoOperandCode == 0xD7);
+static_assert(FirstCodeOf(Binding::Prefix) == 0xD8 && LastCodeOf(Binding::Prefix) == 0xF7);
+static_assert(LookupWord("(") == NoKeyword && LookupWord("SIN") == 0xE8 && LookupWord("SINUS") == NoKeyword);
+static_assert(LookupRelation("=<") == 0xCE && LookupRelation("=>") == UnknownRelation);
+}  // namespace keyword_checks
+
+}  // namespace compiler
