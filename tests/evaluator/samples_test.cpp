@@ -1,0 +1,85 @@
+// A whole curve at once gives, row for row, the bits of Evaluate.
+#include <cmath>
+
+#include "machine.h"
+
+namespace evaluator_test {
+namespace {
+
+using namespace compiler;
+
+// Fills rows 0..1023: X runs from lo to hi, Y and Y2 are curves of it.
+void FillRows(Machine& m, double lo, double hi) {
+  for (int r = 0; r < control::SampleRows; ++r) {
+    const double x = lo + (hi - lo) * r / (control::SampleRows - 1);
+    m.Rows[r].Field[X] = x;
+    m.Rows[r].Field[Y] = std::sin(x) * 3;
+    m.Rows[r].Field[3] = r % 7 == 0 ? 0 : x * x;
+  }
+  m.Rows[0].Field[0] = 17;
+}
+
+void ExpectSameAsEvaluate(Machine& m, int first, int last) {
+  std::vector<double> column(last - first + 1, -1);
+  evaluator::EvaluateSamples(*m.State, 1, first, last, column.data());
+  for (int r = first; r <= last; ++r) {
+    m.State->CurrentRow = static_cast<int16_t>(r);
+    const double one = evaluator::Evaluate(*m.State, 1);
+    ASSERT_TRUE(SameBits(one, column[r - first])) << "row " << r << ": " << one << " vs " << column[r - first];
+  }
+}
+
+TEST(EvaluateSamples, AgreesWithEvaluateOnEveryRow) {
+  struct {
+    const char* Id;
+    std::vector<Piece> Code;
+  } cases[] = {
+      {"x*sin(x*sqrt(x))", {X, X, X, ItemSqrt, ItemTimes, ItemSin, ItemTimes}},
+      {"2+3*x", {L(2), L(3), X, ItemTimes, ItemPlus}},
+      {"ln(x)", {X, ItemLn}},
+      {"1/x", {L(1), X, ItemDivide}},
+      {"x/y", {X, Y, ItemDivide}},
+      {"x^7", {X, L(7), ItemPower}},
+      {"x^-3", {X, L(-3), ItemPower}},
+      {"x^0.5", {X, L(0.5), ItemPower}},
+      {"x^y", {X, Y, ItemPower}},
+      {"2^x", {L(2), X, ItemPower}},
+      {"y2^-1", {uint8_t{3}, L(-1), ItemPower}},
+      {"(x>2)and(x<5)", {X, L(2), ItemGreater, X, L(5), ItemLess, ItemLogicalAnd}},
+      {"x div y", {X, Y, ItemDiv}},
+      {"round(x*1e8)", {X, L(1e8), ItemTimes, ItemRound}},
+      {"asin(y/3)", {Y, L(3), ItemDivide, ItemArcSin}},
+      {"acos(x)", {X, ItemArcCos}},
+      {"exp(x*x)", {X, X, ItemTimes, ItemExp}},
+      {"x mul index", {X, ItemIndex, ItemMul}},
+      {"const_only", {L(2), L(3), ItemPower, ItemSqrt}},
+      {"const_then_x_dropped", {L(1), X, ItemDivide, L(5)}},
+      {"x_over_const0", {X, L(0), ItemDivide}},
+      {"rep(x>1)", {ItemLoopStart, X, L(1), ItemGreater, ItemLogicalOr, ItemRep, uint8_t{1}}},
+      {"texts", {X, L(Packed("AB")), ItemTextContains}},
+      {"neg(x-x)", {X, X, ItemMinus, ItemNeg}},
+  };
+  Machine m;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Id);
+    m.SetCode(1, c.Code);
+    FillRows(m, -3, 40);
+    ExpectSameAsEvaluate(m, 0, control::SampleRows - 1);
+    FillRows(m, -1e-38, 1e-38);
+    ExpectSameAsEvaluate(m, 3, 300);
+  }
+}
+
+TEST(EvaluateSamples, OnlyTheRowsAsked) {
+  Machine m;
+  FillRows(m, 0, 10);
+  m.SetCode(1, {X, L(2), ItemTimes});
+  std::vector<double> out(130, -1);
+  evaluator::EvaluateSamples(*m.State, 1, 500, 628, out.data());
+  EXPECT_EQ(out[0], 2 * m.Rows[500].Field[X]);
+  EXPECT_EQ(out[128], 2 * m.Rows[628].Field[X]);
+  EXPECT_EQ(out[129], -1) << "nothing written past the last row";
+}
+
+}  // namespace
+}  // namespace evaluator_test
