@@ -1,0 +1,98 @@
+// Formula texts of up to 255 bytes, compiled in every slot 1..9 with the
+// names that slot may use. For every code the compiler accepts, the
+// invariants the evaluation machine relies on are checked: every item
+// whole and one the compiler writes, at most 255 bytes, the value stack
+// never popped empty nor deeper than 20, every field item one the slot may
+// name, every end of repetition pointing at its loop start. Accepted code
+// is then evaluated on a few rows. A violated invariant traps.
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "compiler/code_items.h"
+#include "compiler/compiler.h"
+#include "control/program_state.h"
+#include "evaluator/evaluator.h"
+
+namespace {
+
+constexpr size_t MaxText = 255;
+constexpr int StackLimit = 20;
+constexpr int CodeLimit = 255;
+constexpr int Rows = 4;
+constexpr uint8_t EarlierLength = 77;  // what a failed compile must leave in byte 0
+
+void Require(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
+void CheckCode(const uint8_t* code, int nameCount) {
+  const int length = code[0];
+  Require(length >= 1 && length <= CodeLimit);
+  int depth = 0;
+  for (int p = 1; p <= length;) {
+    const uint8_t item = code[p];
+    const compiler::ItemInfo& info = compiler::ItemTable[item];
+    Require(info.Length != 0);
+    Require(p + info.Length - 1 <= length);
+    if (item <= compiler::ItemFieldLast) Require(item <= nameCount && item <= 9);
+    if (item == compiler::ItemRep) {
+      const int start = code[p + 1];
+      Require(start >= 1 && start < p && code[start] == compiler::ItemLoopStart);
+    }
+    Require(depth >= info.Pops);
+    depth += info.Pushes - info.Pops;
+    Require(depth <= StackLimit);
+    p += info.Length;
+  }
+  Require(depth >= 1);
+}
+
+void FillRows(control::SampleRow* rows) {
+  const double x[Rows] = {2, -1.5, 0, 1e6};
+  for (int r = 0; r < Rows; ++r)
+    for (int f = 0; f < control::SampleFields; ++f) rows[r].Field[f] = f == 1 ? x[r] : x[r] * f - 3;
+  // Row 0 carries the label 2 in fields 0 and 1, so X.2 resolves.
+  rows[0].Field[0] = 2;
+}
+
+void Evaluate(control::ProgramState& state, int slot) {
+  double all[Rows];
+  evaluator::EvaluateSamples(state, slot, 0, Rows - 1, all);
+  for (int r = 0; r < Rows; ++r) {
+    state.CurrentRow = static_cast<int16_t>(r);
+    const double v = evaluator::Evaluate(state, slot);
+    Require(std::isfinite(v));
+    Require(v == all[r]);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > MaxText) return 0;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  auto state = std::make_unique<control::ProgramState>();
+  control::InitTables(*state);
+  control::SampleRow rows[Rows];
+  FillRows(rows);
+  for (int r = 0; r < Rows; ++r) state->SampleTable[r] = &rows[r];
+  for (int slot = 1; slot <= control::SlotCount; ++slot) {
+    control::CurveSlot& s = state->Slots[slot];
+    s.FormulaText = text;
+    s.Code[0] = EarlierLength;
+    state->NameCount = static_cast<int16_t>(slot);
+    compiler::CompileFormula(*state, slot);
+    if (state->ErrorFlag) {
+      Require(!state->ErrorMessage.empty());
+      const bool empty = state->ErrorMessage == "Tomt udsagn";
+      Require(s.Code[0] == (empty ? 0 : EarlierLength));
+      Require(empty ? state->ErrorPos == 0 : state->ErrorPos >= 1 && state->ErrorPos <= static_cast<int>(size) + 1);
+      continue;
+    }
+    CheckCode(s.Code, slot);
+    Evaluate(*state, slot);
+  }
+  return 0;
+}
