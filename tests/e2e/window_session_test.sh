@@ -153,11 +153,13 @@ xdotool key s
 expect_exit "S on the drawing" 0
 [ ! -s "$work/stderr-plot" ] || fail "KURVEX wrote to standard error"
 
-# --- Ctrl+C in the window is the break ---------------------------------------
-start_kurvex break
-await "the welcome screen" expect SHOT "$font" 1 27 "Velkommen til KURVEX"
-xdotool key ctrl+c
-expect_exit "Ctrl+C" 0
+# --- Ctrl+C and Ctrl+Pause in the window are the break ------------------------
+for key in ctrl+c ctrl+Pause; do
+  start_kurvex "break-${key#ctrl+}"
+  await "the welcome screen" expect SHOT "$font" 1 27 "Velkommen til KURVEX"
+  xdotool key "$key"
+  expect_exit "$key" 0
+done
 
 # --- Closing the window ends the program like the break ---------------------
 start_kurvex close
