@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Runs KURVEX on a pseudo-terminal of its own that plays a terminal: it
+answers (or leaves unanswered) the start-up queries, types the keys of two
+entry cycles with a saved formula file, and checks what the program sent.
+
+Usage: terminal_pty.py KURVEX WORKDIR sixels|silent
+  sixels  the terminal answers the device attributes query with attribute 4:
+          the drawing must come as sixels
+  silent  the terminal answers nothing in time (its replies come late, while
+          the user types): the drawing must come as braille symbols
+Either way no byte of a reply may reach the formula window: the saved
+formula file holds exactly the typed formula.
+"""
+import fcntl
+import os
+import re
+import select
+import struct
+import sys
+import termios
+import time
+
+KURVEX, WORKDIR, MODE = sys.argv[1], sys.argv[2], sys.argv[3]
+DA1_QUERY = b"\x1b[c"
+KITTY_QUERY = b"\x1b_Gi=31"
+LATE_REPLIES = b"\x1b[?62;4;22c\x1b_Gi=31;OK\x1b\\"
+BRAILLE = re.compile(rb"\xe2[\xa0-\xa3][\x80-\xbf]")
+SIXELS = re.compile(rb"\x1bP[0-9;]*q")
+CTRL_END = b"\x1b[1;5F"
+F1 = b"\x1bOP"
+
+out = b""  # everything the program wrote
+
+
+def fail(message):
+    sys.stderr.write("FAIL: %s\n--- last output: %r\n" % (message, out[-600:]))
+    sys.exit(1)
+
+
+pid, fd = os.forkpty()
+if pid == 0:
+    fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 800, 480))
+    os.chdir(WORKDIR)
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM")}
+    env.update(TERM="xterm-256color", LC_ALL="C.UTF-8")
+    for k in ("TERM_PROGRAM", "VTE_VERSION", "KITTY_WINDOW_ID", "TMUX", "WT_SESSION"):
+        env.pop(k, None)
+    os.execve(KURVEX, [KURVEX], env)
+
+
+def pump(seconds):
+    """Reads the program's output for a while, answering the queries."""
+    global out
+    end = time.monotonic() + seconds
+    while True:
+        left = end - time.monotonic()
+        if left <= 0:
+            return
+        ready, _, _ = select.select([fd], [], [], left)
+        if not ready:
+            continue
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            return
+        if not chunk:
+            return
+        before = len(out)
+        out += chunk
+        if MODE == "sixels" and DA1_QUERY in out[max(0, before - 3):]:
+            os.write(fd, b"\x1b[?62;4;22c")
+
+
+def wait_for(pattern, what, mark=0):
+    """Waits until the output from `mark` on holds the pattern."""
+    end = time.monotonic() + 10
+    while time.monotonic() < end:
+        if re.search(pattern, out[mark:]):
+            return
+        pump(0.05)
+    fail("no " + what)
+
+
+def typed(keys, pause=0.15):
+    for k in keys:
+        os.write(fd, k)
+        pump(pause)
+
+
+wait_for(rb"Velkommen", "welcome screen")
+if KITTY_QUERY not in out or DA1_QUERY not in out:
+    fail("the terminal was not asked what it can show")
+if out.index(KITTY_QUERY) > out.index(DA1_QUERY):
+    fail("the device attributes were not asked last")
+if MODE == "silent":
+    typed([LATE_REPLIES])  # long after the probe gave up
+typed([b" "])
+wait_for(rb"Afslut formler", "formula screen")
+typed([b"x*si"])
+if MODE == "silent":
+    typed([LATE_REPLIES])
+typed([b"n(x)", b"\r", b"\r", b"\r", b"\r"])
+wait_for(rb"Gem i fil", "save prompt")
+mark = len(out)
+typed([CTRL_END])
+wait_for(SIXELS if MODE == "sixels" else BRAILLE, "drawing as " + MODE, mark)
+first_drawing = out[mark:]
+if MODE == "sixels" and BRAILLE.search(first_drawing):
+    fail("braille although the terminal shows sixels")
+if MODE == "silent" and SIXELS.search(first_drawing):
+    fail("sixels sent to a terminal that did not say it shows them")
+
+# The next cycle: the window holds the formula; it is accepted and saved.
+mark = len(out)
+typed([F1])
+wait_for(rb"Afslut formler", "formula screen in the second cycle", mark)
+if MODE == "silent":
+    typed([LATE_REPLIES])
+typed([b"\r", b"\r", b"\r", b"\r"])
+wait_for(rb"Gem i fil", "save prompt in the second cycle", mark)
+typed([b"\r"])
+pump(1.0)
+typed([b"S"])
+pump(1.0)
+_, status = os.waitpid(pid, 0)
+if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
+    fail("exit status %r after S" % status)
+
+try:
+    with open(os.path.join(WORKDIR, "CURVES01.FKT"), "rb") as f:
+        saved = f.read()
+except OSError as e:
+    fail("no formula file: %s" % e)
+if saved.upper() != b"1:X*SIN(X)\r\n":
+    fail("the formula window got stray bytes: the file holds %r" % saved)
+# After S the picture is printed once more, to the normal screen.
+left_alternate = out.rfind(b"\x1b[?1049l")
+if left_alternate < 0:
+    fail("the alternate screen was not left")
+if not (SIXELS if MODE == "sixels" else BRAILLE).search(out[left_alternate:]):
+    fail("after S the picture is not printed to the normal screen")
+print("ok", MODE)
