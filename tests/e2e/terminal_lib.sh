@@ -70,7 +70,9 @@ wait_end() {
 
 # The tty modes and the terminal itself are as before the program ran.
 expect_terminal_given_back() {
-  diff "$work/before" "$work/after" >&2 || fail "$1: stty -a differs after the program"
+  # The window's size may differ when a test resized it; every mode must not.
+  diff <(sed 's/rows [0-9]*; columns [0-9]*;//' "$work/before") \
+    <(sed 's/rows [0-9]*; columns [0-9]*;//' "$work/after") >&2 || fail "$1: stty -a differs after the program"
   [ "$(tmux -L "$server" display -p -t k '#{alternate_on}')" = 0 ] || fail "$1: still in the alternate screen"
   [ "$(tmux -L "$server" display -p -t k '#{cursor_flag}')" = 1 ] || fail "$1: the cursor stays hidden"
 }

@@ -26,6 +26,15 @@ text 'x*sin(x) æøå ÆØÅ'
 wait_for 'x\*sin\(x\) æøå ÆØÅ' || fail "typed characters do not appear"
 [ "$(cells 3 24 39)" = "x*sin(x) æøå ÆØÅ" ] || fail "typed text not at the window's first cell: '$(cells 3 24 39)'"
 
+# Too small a terminal gets a one-line request; at 80 x 25 again the screen is back whole.
+tmux -L "$server" resize-window -t k -x 79 -y 30
+wait_for '^Gør terminalen større: mindst 80 x 25 tegn \(nu 79 x 30\)$' || fail "no request to enlarge the terminal"
+[ "$(screen | grep -c .)" = 1 ] || fail "the request is more than one line"
+tmux -L "$server" resize-window -t k -x 80 -y 25
+wait_for '^ Variable: X' || fail "no formula screen at 80 x 25"
+[ "$(cells 3 2 39)" = "Formel for 1. kurve: ║x*sin(x) æøå ÆØÅ" ] || fail "the window after the resize: '$(cells 3 2 39)'"
+[ "$(cells 25 1 79)" = "$help" ] || fail "help line after the resize"
+
 # Ctrl+Home empties the window; Enter on the empty first window ends the program.
 keys C-Home
 wait_for '^ Formel for 1. kurve: ║ +║$' || fail "Ctrl+Home did not empty the window"
