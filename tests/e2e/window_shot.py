@@ -207,6 +207,13 @@ def cmd_drawing(shot):
     for y in range(29, 457):
         if img[y][79] not in (LIGHT_RED, CYAN):
             raise Fail("Y axis: pixel (79, %d) is %06X" % (y, img[y][79]))
+    # X from 0 to 10 in ten divisions: a tick mark 4 pixels down at each.
+    for t in (131, 183, 235, 287, 339, 391, 443, 495, 547, 600):
+        for y in range(451, 455):
+            if img[y][t] != LIGHT_RED:
+                raise Fail("tick mark at x = %d: pixel (%d, %d) is %06X" % (t, t, y, img[y][t]))
+        if img[452][t - 1] != WHITE or img[455][t] != WHITE:
+            raise Fail("tick mark at x = %d is not one pixel wide and 4 long" % t)
     for x, y in ((72, 450), (601, 450), (75, 449), (75, 451), (79, 28), (79, 457), (80, 200)):
         if img[y][x] != WHITE:
             raise Fail("pixel (%d, %d) beside an axis is %06X, not white" % (x, y, img[y][x]))
