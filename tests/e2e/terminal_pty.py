@@ -3,9 +3,11 @@
 answers (or leaves unanswered) the start-up queries, types the keys of two
 entry cycles with a saved formula file, and checks what the program sent.
 
-Usage: terminal_pty.py KURVEX WORKDIR sixels|silent
+Usage: terminal_pty.py KURVEX WORKDIR sixels|kitty|silent
   sixels  the terminal answers the device attributes query with attribute 4:
           the drawing must come as sixels
+  kitty   the terminal answers the kitty graphics query with OK: the drawing
+          must come as a kitty image, deleted again when text mode returns
   silent  the terminal answers nothing in time (its replies come late, while
           the user types): the drawing must come as braille symbols
 Either way no byte of a reply may reach the formula window: the saved
@@ -26,6 +28,9 @@ KITTY_QUERY = b"\x1b_Gi=31"
 LATE_REPLIES = b"\x1b[?62;4;22c\x1b_Gi=31;OK\x1b\\"
 BRAILLE = re.compile(rb"\xe2[\xa0-\xa3][\x80-\xbf]")
 SIXELS = re.compile(rb"\x1bP[0-9;]*q")
+KITTY = re.compile(rb"\x1b_Ga=T")
+KITTY_DELETE = b"\x1b_Ga=d\x1b\\"
+PICTURE = {"sixels": SIXELS, "kitty": KITTY, "silent": BRAILLE}[MODE]
 CTRL_END = b"\x1b[1;5F"
 F1 = b"\x1bOP"
 
@@ -67,8 +72,11 @@ def pump(seconds):
             return
         before = len(out)
         out += chunk
-        if MODE == "sixels" and DA1_QUERY in out[max(0, before - 3):]:
-            os.write(fd, b"\x1b[?62;4;22c")
+        if DA1_QUERY in out[max(0, before - 3):]:
+            if MODE == "sixels":
+                os.write(fd, b"\x1b[?62;4;22c")
+            if MODE == "kitty":
+                os.write(fd, b"\x1b_Gi=31;OK\x1b\\\x1b[?62;22c")
 
 
 def wait_for(pattern, what, mark=0):
@@ -103,17 +111,18 @@ typed([b"n(x)", b"\r", b"\r", b"\r", b"\r"])
 wait_for(rb"Gem i fil", "save prompt")
 mark = len(out)
 typed([CTRL_END])
-wait_for(SIXELS if MODE == "sixels" else BRAILLE, "drawing as " + MODE, mark)
+wait_for(PICTURE, "drawing as " + MODE, mark)
 first_drawing = out[mark:]
-if MODE == "sixels" and BRAILLE.search(first_drawing):
-    fail("braille although the terminal shows sixels")
-if MODE == "silent" and SIXELS.search(first_drawing):
-    fail("sixels sent to a terminal that did not say it shows them")
+for other in (SIXELS, KITTY, BRAILLE):
+    if other is not PICTURE and other.search(first_drawing):
+        fail("another kind of picture than %s: %r" % (MODE, other.pattern))
 
 # The next cycle: the window holds the formula; it is accepted and saved.
 mark = len(out)
 typed([F1])
 wait_for(rb"Afslut formler", "formula screen in the second cycle", mark)
+if MODE == "kitty" and out.find(KITTY_DELETE, mark) < 0:
+    fail("the kitty image was not deleted when text mode returned")
 if MODE == "silent":
     typed([LATE_REPLIES])
 typed([b"\r", b"\r", b"\r", b"\r"])
@@ -137,6 +146,8 @@ if saved.upper() != b"1:X*SIN(X)\r\n":
 left_alternate = out.rfind(b"\x1b[?1049l")
 if left_alternate < 0:
     fail("the alternate screen was not left")
-if not (SIXELS if MODE == "sixels" else BRAILLE).search(out[left_alternate:]):
+if MODE == "kitty" and out.rfind(KITTY_DELETE, 0, left_alternate) < mark:
+    fail("the kitty image was not deleted before the program's screen was left")
+if not PICTURE.search(out[left_alternate:]):
     fail("after S the picture is not printed to the normal screen")
 print("ok", MODE)

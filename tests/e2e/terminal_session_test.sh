@@ -22,6 +22,11 @@ for r in 3 4 5 6 7; do
   [ "$(cells $r 23 23)$(cells $r 74 74)" = "║║" ] || fail "frame sides on row $r"
 done
 
+# The cursor waits on the window's first cell; the screen is brown (ANSI
+# yellow) on light grey.
+[ "$(tmux -L "$server" display -p -t k '#{cursor_x},#{cursor_y}')" = "23,2" ] || fail "cursor not at column 24, row 3"
+screen_colours | sed -n 25p | grep -qE $'^\e\\[(33;47|33m\e\\[47)m Afslut' || fail "help line not brown on light grey"
+
 text 'x*sin(x) æøå ÆØÅ'
 wait_for 'x\*sin\(x\) æøå ÆØÅ' || fail "typed characters do not appear"
 [ "$(cells 3 24 39)" = "x*sin(x) æøå ÆØÅ" ] || fail "typed text not at the window's first cell: '$(cells 3 24 39)'"
