@@ -75,7 +75,7 @@ void PowerByCountColumn(Block& b, const Step& s) {
   if (s.Count > 0) {
     for (int k = 0; k < s.Count; ++k)
       for (int i = 0; i < Lanes; ++i) r[i] *= a[i];
-  } else {
+  } else if (s.Count < 0) {
     for (int k = 0; k < -s.Count; ++k)
       for (int i = 0; i < Lanes; ++i) r[i] /= a[i];
     for (int i = 0; i < Lanes; ++i) bad[i] |= a[i] == 0;

@@ -41,6 +41,7 @@ TEST(EvaluateSamples, AgreesWithEvaluateOnEveryRow) {
       {"x/y", {X, Y, ItemDivide}},
       {"x^7", {X, L(7), ItemPower}},
       {"x^-3", {X, L(-3), ItemPower}},
+      {"y2^0", {uint8_t{3}, L(0), ItemPower}},
       {"x^0.5", {X, L(0.5), ItemPower}},
       {"x^y", {X, Y, ItemPower}},
       {"2^x", {L(2), X, ItemPower}},
