@@ -1,39 +1,150 @@
-// Stand-in until the plot device exists: draws on the screen only.
+// The mirrored drawing operations: each draws on the graphics screen and
+// stores the matching HP-GL in the plot stream at the same moment, so that
+// the plot file repeats the screen stroke for stroke.
 #include "plotdevice/plot_device.h"
 
+#include <string_view>
+
 #include "platform/pc.h"
+#include "plotdevice/plot_text.h"
 
 namespace plotdevice {
 
-void InitPlotDevice(PlotStream& s) {
-  s.PlotFileName = "PLOTFILE.HPG";
-  s.PlotOutputOn = true;
-  s.PlotLast = -1;
-}
-void OpenPlotStream(platform::Pc&, PlotStream& s) { s.PlotLast = -1; }
-void PutPlotText(platform::Pc&, PlotStream&, const std::string&) {}
-void FlushPlotStream(platform::Pc&, PlotStream&) {}
-void ClosePlotStream(platform::Pc&, PlotStream&) {}
-void SelectPen(platform::Pc&, PlotStream&, uint16_t) {}
-void PutPlotPoint(platform::Pc&, PlotStream&, int16_t, int16_t) {}
+namespace {
 
-void StartGraphics(platform::Pc& pc, PlotStream& s, int16_t& driver, int16_t& mode, const std::string& path) {
-  platform::InitGraph(pc, driver, mode, path);
+const std::string LinePenUp = "LT;PU";
+const std::string LinePenDown = ";PD";
+const std::string LineEnd = ";";
+const std::string HorizontalLabel = "DI;PU";
+const std::string VerticalLabel = "DI0,100;PU";
+// Character width and height in centimetres, then the label text itself.
+constexpr std::string_view LabelSize = ";SI00000.2019,00000.3215;LB";
+constexpr char LabelEnd = '\x03';  // ETX
+
+// The size text and the ETX leave this much of a 255-character store.
+constexpr size_t MaxLabelText = MaxPlotText - LabelSize.size() - 1;
+constexpr unsigned char FirstPrintable = ' ';
+constexpr unsigned char LastPrintable = '~';
+constexpr char Unprintable = '?';
+
+// Before graphics has started there is no screen to convert points for:
+// the operations then draw and store nothing in the stream.
+bool ScreenRecorded(const PlotStream& s) { return s.ScreenMaxX > 0 && s.ScreenMaxY > 0; }
+
+void RecordScreen(platform::Pc& pc, PlotStream& s) {
+  int originX = 0, originY = 0;
+  platform::GetViewOrigin(pc, originX, originY);
+  s.ViewOriginX = static_cast<int16_t>(originX);
+  s.ViewOriginY = static_cast<int16_t>(originY);
+  s.ScreenMaxX = static_cast<uint16_t>(platform::GetMaxX(pc));
+  s.ScreenMaxY = static_cast<uint16_t>(platform::GetMaxY(pc));
   OpenPlotStream(pc, s);
 }
+
+// The label text as HP-GL can carry it: printable ASCII, "?" for the rest.
+std::string LabelCopy(const std::string& text) {
+  std::string copy = text;
+  for (char& c : copy) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < FirstPrintable || b > LastPrintable) c = Unprintable;
+  }
+  return copy;
+}
+
+// The label starts where the drawn text has its bottom-left corner: the
+// point moved back by the justification offsets.
+void StoreLabel(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y, const std::string& text) {
+  if (!ScreenRecorded(s)) return;
+  std::string copy = LabelCopy(text);
+  uint8_t direction = 0, horiz = 0, vert = 0;
+  platform::GetTextSettings(pc, direction, horiz, vert);
+  int a = 0, b = 0;
+  if (direction == platform::VertDir) {
+    PutPlotText(pc, s, VerticalLabel);
+    b = platform::TextWidth(pc, copy);
+    a = -platform::TextHeight(pc, copy);
+  } else {
+    PutPlotText(pc, s, HorizontalLabel);
+    a = platform::TextWidth(pc, copy);
+    b = platform::TextHeight(pc, copy);
+  }
+  a = horiz * a / 2;
+  b = vert * b / 2;
+  PutPlotPoint(pc, s, static_cast<int16_t>(x - a), static_cast<int16_t>(y + b));
+  // The ETX must close the label even when the text is cut, or the rest of
+  // the file would be read as label text.
+  if (copy.size() > MaxLabelText) copy.resize(MaxLabelText);
+  const std::string joined = std::string(LabelSize) + copy + LabelEnd;
+  char expanded[MaxPlotText];
+  size_t n = ExpandLineType(pc, joined.data(), joined.size(), expanded);
+  if (expanded[n - 1] != LabelEnd) expanded[n - 1] = LabelEnd;
+  StoreRaw(pc, s, expanded, n);
+}
+
+}  // namespace
+
+void StartGraphics(platform::Pc& pc, PlotStream& s, int16_t& driver, int16_t& mode, const std::string& driverPath) {
+  platform::InitGraph(pc, driver, mode, driverPath);
+  if (driver >= 0) RecordScreen(pc, s);
+}
+
 void SwitchGraphMode(platform::Pc& pc, PlotStream& s, int16_t mode) {
   platform::SetGraphMode(pc, mode);
-  OpenPlotStream(pc, s);
+  if (platform::GraphResult(pc) == 0) RecordScreen(pc, s);
 }
-void PlotSetColor(platform::Pc& pc, PlotStream&, uint16_t color) { platform::SetColor(pc, static_cast<uint8_t>(color)); }
-void PlotBackground(platform::Pc& pc, int8_t v) { platform::SetBackgroundPalette(pc, static_cast<uint8_t>(v)); }
-void PlotLine(platform::Pc& pc, PlotStream&, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+
+void PlotSetColor(platform::Pc& pc, PlotStream& s, uint16_t color) {
+  platform::SetColor(pc, static_cast<uint8_t>(color));
+  if (ScreenRecorded(s)) SelectPen(pc, s, color);
+}
+
+void PlotBackground(platform::Pc& pc, int8_t paletteValue) {
+  platform::SetBackgroundPalette(pc, static_cast<uint8_t>(paletteValue));
+}
+
+void PlotLine(platform::Pc& pc, PlotStream& s, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  s.PolylineOpen = false;
+  if (s.PlotOutputOn && ScreenRecorded(s)) {
+    PutPlotText(pc, s, LinePenUp);
+    PutPlotPoint(pc, s, x1, y1);
+    PutPlotText(pc, s, LinePenDown);
+    PutPlotPoint(pc, s, x2, y2);
+    PutPlotText(pc, s, LineEnd);
+  }
   platform::Line(pc, x1, y1, x2, y2);
 }
-void PlotLineTo(platform::Pc& pc, PlotStream&, int16_t x, int16_t y) { platform::LineTo(pc, x, y); }
-void PlotTextXY(platform::Pc& pc, PlotStream&, int16_t x, int16_t y, const std::string& t) {
-  platform::OutTextXY(pc, x, y, t);
+
+void PlotLineTo(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y) {
+  if (!s.PlotOutputOn || !ScreenRecorded(s)) {
+    platform::LineTo(pc, x, y);
+    s.PolylineOpen = false;
+    return;
+  }
+  if (s.PolylineOpen) {
+    PutPlotPoint(pc, s, x, y);  // turns the ";" that ended the list into ","
+    PutPlotText(pc, s, LineEnd);
+    platform::LineTo(pc, x, y);
+    return;
+  }
+  PlotLine(pc, s, static_cast<int16_t>(platform::GetX(pc)), static_cast<int16_t>(platform::GetY(pc)), x, y);
+  platform::MoveTo(pc, x, y);
+  s.PolylineOpen = true;
 }
-void PlotText(platform::Pc& pc, PlotStream&, const std::string& t) { platform::OutText(pc, t); }
+
+void PlotTextXY(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y, const std::string& text) {
+  s.PolylineOpen = false;
+  platform::OutTextXY(pc, x, y, text);
+  StoreLabel(pc, s, x, y, text);
+}
+
+// The open polyline ends before the label is stored: its point must not
+// turn the label's own last byte into ",".
+void PlotText(platform::Pc& pc, PlotStream& s, const std::string& text) {
+  const auto x = static_cast<int16_t>(platform::GetX(pc));
+  const auto y = static_cast<int16_t>(platform::GetY(pc));
+  s.PolylineOpen = false;
+  platform::OutText(pc, text);
+  StoreLabel(pc, s, x, y, text);
+}
 
 }  // namespace plotdevice

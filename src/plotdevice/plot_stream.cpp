@@ -1,0 +1,181 @@
+// The plot stream: HP-GL text collected in a 2048-byte buffer that reaches
+// the plot file whenever it is full and once more when the stream closes.
+#include "plotdevice/plot_stream.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "platform/cp865.h"
+#include "platform/files.h"
+#include "platform/graph_surface.h"
+#include "platform/pc.h"
+#include "plotdevice/plot_text.h"
+
+namespace plotdevice {
+
+namespace {
+
+const std::string StartPlotFileName = "PLOTFILE.HPG";
+const std::string WriteFailedReport = "Kan ikke skrive plotfilen ";
+
+// The two device-control sequences and the initialisation, then the user
+// scaling "SC0,<width>,0,<height>;".
+const std::string HeaderStart = "\x1B.@;3:\x1B.I:IN;DF;PU0,0;SP0;SC";
+const std::string HeaderWidthLead = "0,";
+const std::string HeaderHeightLead = ",0,";
+const std::string HeaderEnd = ";";
+const std::string Trailer = "SP0;PU0,0;";
+const std::string LineType = "LT;";
+
+// The header declares 11632 units across; the drawing itself spans the
+// part 1225/1276 of that width, and the full 7522 units of the height.
+constexpr int32_t HeaderScaleX = 11632;
+constexpr int32_t DrawingScaleX = HeaderScaleX * 1225 / 1276;
+constexpr int32_t FullScaleY = 7522;
+
+constexpr uint16_t BlackColor = 0;
+constexpr uint16_t WhiteColor = 15;
+constexpr int32_t BlackPen = 16;
+constexpr int32_t WhitePen = 1;
+
+// The pattern of a line style in a line type instruction; solid has none.
+std::string_view LineTypePattern(uint8_t style) {
+  constexpr std::string_view patterns[] = {"", "2,4", "4,1", "3,2", "6,2"};
+  return style <= platform::UserBitLn ? patterns[style] : patterns[platform::SolidLn];
+}
+
+constexpr int32_t BufferPos(int32_t byteNumber) { return byteNumber % PlotBufferSize; }
+
+// Stores bytes as they are, flushing first whenever the buffer holds
+// 2048 unwritten bytes. A fresh stream (PlotLast -1) never flushes first.
+void StoreBytes(platform::Pc& pc, PlotStream& s, const char* bytes, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    if (BufferPos(s.PlotLast) == PlotBufferSize - 1) FlushPlotStream(pc, s);
+    ++s.PlotLast;
+    s.PlotBuffer[BufferPos(s.PlotLast)] = static_cast<uint8_t>(bytes[i]);
+  }
+}
+
+void StoreNumber(platform::Pc& pc, PlotStream& s, int32_t value) {
+  char digits[12];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  StoreBytes(pc, s, digits, static_cast<size_t>(end - digits));
+}
+
+// Screen pixels to plotter units; truncation toward zero. Beyond 16 bits
+// the number stays at the nearest end of the range, so a point far off the
+// screen stays off the drawing on the same side.
+int16_t PlotterUnits(int32_t pixels, int32_t scale, int32_t screenMax) {
+  if (screenMax <= 0) return 0;
+  const int32_t units = pixels * scale / screenMax;
+  if (units > INT16_MAX) return INT16_MAX;
+  if (units < INT16_MIN) return INT16_MIN;
+  return static_cast<int16_t>(units);
+}
+
+}  // namespace
+
+size_t ExpandLineType(const platform::Pc& pc, const char* text, size_t count, char (&out)[MaxPlotText]) {
+  if (count > MaxPlotText) count = MaxPlotText;
+  const char* found = nullptr;
+  for (size_t i = 0; i + LineType.size() <= count && !found; ++i)
+    if (std::memcmp(text + i, LineType.data(), LineType.size()) == 0) found = text + i;
+  size_t n = 0;
+  auto put = [&](const char* from, size_t len) {
+    for (size_t i = 0; i < len && n < MaxPlotText; ++i) out[n++] = from[i];
+  };
+  if (!found) {
+    put(text, count);
+    return n;
+  }
+  const size_t head = static_cast<size_t>(found - text) + 2;  // up to and with "LT"
+  const std::string_view pattern = LineTypePattern(platform::GetLineStyle(pc));
+  put(text, head);
+  put(pattern.data(), pattern.size());
+  put(text + head, count - head);
+  return n;
+}
+
+void StoreRaw(platform::Pc& pc, PlotStream& s, const char* bytes, size_t count) { StoreBytes(pc, s, bytes, count); }
+
+void InitPlotDevice(PlotStream& s) {
+  s.PlotFileName = StartPlotFileName;
+  s.PlotOutputOn = true;
+  std::memset(s.PlotBuffer, 0, sizeof s.PlotBuffer);
+  s.PlotLast = -1;
+  s.PlotFileStarted = false;
+  s.PlotScaleX = HeaderScaleX;
+  s.PlotScaleY = FullScaleY;
+  s.ScreenMaxX = 0;  // no screen recorded: graphics has not started
+  s.ScreenMaxY = 0;
+  s.ViewOriginX = 0;
+  s.ViewOriginY = 0;
+  s.PenPending = false;
+  s.PolylineOpen = false;
+}
+
+void OpenPlotStream(platform::Pc& pc, PlotStream& s) {
+  s.PolylineOpen = false;
+  s.PlotLast = -1;
+  s.PlotFileStarted = false;
+  s.PlotScaleX = HeaderScaleX;
+  s.PlotScaleY = FullScaleY;
+  PutPlotText(pc, s, HeaderStart);
+  PutPlotText(pc, s, HeaderWidthLead);
+  StoreNumber(pc, s, s.PlotScaleX);
+  PutPlotText(pc, s, HeaderHeightLead);
+  StoreNumber(pc, s, s.PlotScaleY);
+  PutPlotText(pc, s, HeaderEnd);
+  s.PenPending = true;
+  s.PlotScaleX = DrawingScaleX;
+}
+
+void PutPlotText(platform::Pc& pc, PlotStream& s, const std::string& text) {
+  char expanded[MaxPlotText];
+  StoreBytes(pc, s, expanded, ExpandLineType(pc, text.data(), text.size(), expanded));
+}
+
+void FlushPlotStream(platform::Pc& pc, PlotStream& s) {
+  if (!s.PlotOutputOn) return;  // the bytes are dropped, no file is touched
+  const size_t count = s.PlotLast < 0 ? 0 : static_cast<size_t>(BufferPos(s.PlotLast)) + 1;
+  const int err = s.PlotFileStarted ? platform::AppendByteFile(s.PlotFileName, s.PlotBuffer, count)
+                                    : platform::CreateByteFile(s.PlotFileName, s.PlotBuffer, count);
+  if (err != 0)
+    platform::EndProgram(pc, err, platform::Cp865ToUtf8(WriteFailedReport + s.PlotFileName) + ": " + std::strerror(err));
+  s.PlotFileStarted = true;
+}
+
+void ClosePlotStream(platform::Pc& pc, PlotStream& s) {
+  if (s.PlotLast < 0) return;  // no stream was ever opened
+  PutPlotText(pc, s, Trailer);
+  FlushPlotStream(pc, s);
+  s.PolylineOpen = false;
+}
+
+void SelectPen(platform::Pc& pc, PlotStream& s, uint16_t color) {
+  const int32_t pen = color == BlackColor ? BlackPen : color == WhiteColor ? WhitePen : int32_t{color} + 1;
+  StoreRaw(pc, s, "SP", 2);
+  StoreNumber(pc, s, pen);
+  StoreRaw(pc, s, ";", 1);
+  s.PolylineOpen = false;
+}
+
+void PutPlotPoint(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y) {
+  const int16_t px = PlotterUnits(int32_t{x} + s.ViewOriginX, s.PlotScaleX, s.ScreenMaxX);
+  const int16_t py = PlotterUnits(int32_t{s.ScreenMaxY} - y - s.ViewOriginY, s.PlotScaleY, s.ScreenMaxY);
+  // The ";" that ended the open polyline is still in the buffer: a flush
+  // only ever happens right before a new byte is stored.
+  if (s.PolylineOpen && s.PlotLast >= 0) s.PlotBuffer[BufferPos(s.PlotLast)] = ',';
+  StoreNumber(pc, s, px);
+  StoreRaw(pc, s, ",", 1);
+  StoreNumber(pc, s, py);
+  if (s.PenPending) {
+    // Every stream gets a pen and a line type right behind its first point.
+    s.PenPending = false;
+    SelectPen(pc, s, platform::GetColor(pc));
+    PutPlotText(pc, s, LineType);
+  }
+}
+
+}  // namespace plotdevice

@@ -1,0 +1,167 @@
+// The plot stream and the plot file: header and trailer, pens, points in
+// plotter units, the line type expansion, and when bytes reach the file.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "plotdevice/plot_stream.h"
+#include "plotdevice/stream_rig.h"
+
+using namespace plottest;
+namespace pd = plotdevice;
+
+namespace {
+
+TEST(PlotStream, EmptyStreamGivesHeaderAndTrailer) {
+  StreamRig r;
+  EXPECT_EQ(Header.size(), 43u);
+  EXPECT_EQ(r.Stored(), Header);
+  EXPECT_FALSE(r.FileThere());  // nothing is written before a flush
+  pd::ClosePlotStream(*r.Pc, *r.Stream);
+  EXPECT_EQ(r.File(), Header + "SP0;PU0,0;");
+  EXPECT_EQ(r.File().size(), 53u);
+}
+
+TEST(PlotStream, PenOfEachColour) {
+  struct Case {
+    const char* id;
+    uint16_t color;
+    const char* stored;
+  } cases[] = {
+      {"black", 0, "SP16;"}, {"white", 15, "SP1;"}, {"cyan", 3, "SP4;"},
+      {"light-red", 12, "SP13;"}, {"blue", 1, "SP2;"}, {"beyond-15", 300, "SP301;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    StreamRig r;
+    r.Stream->PolylineOpen = true;
+    pd::SelectPen(*r.Pc, *r.Stream, c.color);
+    EXPECT_FALSE(r.Stream->PolylineOpen);
+    EXPECT_EQ(r.Drawing(), c.stored);
+  }
+}
+
+// The first point of a stream carries the pen of the current colour and a
+// line type; later points are plain. Coordinates are viewport pixels on a
+// 639 x 479 screen.
+TEST(PlotStream, PointsInPlotterUnits) {
+  struct Case {
+    const char* id;
+    int16_t x, y;
+    const char* stored;
+  } cases[] = {
+      {"top-left", 0, 0, "0,7522"},
+      {"bottom-right", 639, 479, "11167,0"},
+      {"middle", 320, 240, "5592,3753"},
+      {"left-of-and-below-the-screen", -10, 489, "-174,-157"},
+      {"far-right-and-above-kept-at-the-end", 32767, -32768, "32767,32767"},
+      {"far-left-and-below-kept-at-the-end", -32768, 32767, "-32768,-32768"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    StreamRig r;
+    platform::SetColor(*r.Pc, 12);
+    pd::PutPlotPoint(*r.Pc, *r.Stream, 100, 100);
+    pd::PutPlotPoint(*r.Pc, *r.Stream, c.x, c.y);
+    EXPECT_EQ(r.Drawing(), std::string("1747,5951SP13;LT;") + c.stored);
+  }
+}
+
+// Only the first "LT;" of a text takes the pattern of the line style; the
+// result is cut to 255 characters.
+TEST(PlotStream, LineTypeExpansion) {
+  const std::string longText = std::string(250, 'A') + "LT;PU;";
+  struct Case {
+    const char* id;
+    uint8_t style;
+    std::string text;
+    std::string stored;
+  } cases[] = {
+      {"solid", platform::SolidLn, "LT;PU", "LT;PU"},
+      {"dotted", platform::DottedLn, "LT;PU", "LT2,4;PU"},
+      {"centre", platform::CenterLn, "PU;LT;", "PU;LT4,1;"},
+      {"dashed", platform::DashedLn, "LT;", "LT3,2;"},
+      {"user-defined", platform::UserBitLn, "LT;", "LT6,2;"},
+      {"first-only", platform::DottedLn, "LT;LT;", "LT2,4;LT;"},
+      {"no-semicolon", platform::DottedLn, "LTX;LT", "LTX;LT"},
+      {"cut-to-255", platform::DottedLn, longText, (std::string(250, 'A') + "LT2,4;PU;").substr(0, 255)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    StreamRig r;
+    r.Pc->Graph.Style = c.style;
+    pd::PutPlotText(*r.Pc, *r.Stream, c.text);
+    EXPECT_EQ(r.Drawing(), c.stored);
+  }
+}
+
+TEST(PlotStream, FileGrowsOneFullBufferAtATime) {
+  StreamRig r;
+  r.Fill(2048 - Header.size());
+  EXPECT_FALSE(r.FileThere()) << "2048 stored bytes are all still waiting";
+  pd::PutPlotText(*r.Pc, *r.Stream, "B");
+  const std::string first = Header + std::string(2048 - Header.size(), 'A');
+  EXPECT_EQ(r.File(), first) << "the 2049th byte sends the first 2048";
+  r.Fill(2046, 'C');
+  EXPECT_EQ(r.File(), first) << "the next 2047 bytes wait";
+  pd::PutPlotText(*r.Pc, *r.Stream, "DE");
+  const std::string second = "B" + std::string(2046, 'C') + "D";
+  EXPECT_EQ(r.File(), first + second);
+  pd::ClosePlotStream(*r.Pc, *r.Stream);
+  EXPECT_EQ(r.File(), first + second + "E" + Trailer);
+}
+
+TEST(PlotStream, FirstFlushReplacesAnOldFileAndLaterOnesAppend) {
+  StreamRig r;
+  testkit::WriteFile(r.Path(), std::string(5000, 'x'));
+  r.Fill(2049 - Header.size());
+  EXPECT_EQ(r.File(), Header + std::string(2048 - Header.size(), 'A'));
+  // A file that vanished between two flushes is created afresh.
+  ASSERT_EQ(std::remove(r.Path().c_str()), 0);
+  pd::ClosePlotStream(*r.Pc, *r.Stream);
+  EXPECT_EQ(r.File(), "A" + Trailer);
+}
+
+TEST(PlotStream, NewStreamStartsAFreshFile) {
+  StreamRig r;
+  pd::PutPlotText(*r.Pc, *r.Stream, "PU;");
+  pd::ClosePlotStream(*r.Pc, *r.Stream);
+  pd::SwitchGraphMode(*r.Pc, *r.Stream, r.Mode);
+  EXPECT_EQ(r.Stored(), Header);
+  pd::PlotSetColor(*r.Pc, *r.Stream, 2);
+  EXPECT_EQ(r.Drawing(), "SP3;");
+}
+
+// While plot output is off a whole drawing, several full buffers long, and
+// closing it leave an existing plot file as it was, date included.
+TEST(PlotStream, OutputOffLeavesTheFileAlone) {
+  StreamRig r;
+  testkit::WriteFile(r.Path(), "old plot");
+  struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, r.Path().c_str(), times, 0), 0);
+  r.Stream->PlotOutputOn = false;
+  for (int i = 0; i < 400; ++i) {
+    pd::PlotSetColor(*r.Pc, *r.Stream, static_cast<uint16_t>(i % 16));
+    pd::PlotTextXY(*r.Pc, *r.Stream, 10, static_cast<int16_t>(i), "LABEL");
+  }
+  EXPECT_GT(r.Stream->PlotLast, 3 * pd::PlotBufferSize);
+  pd::ClosePlotStream(*r.Pc, *r.Stream);
+  EXPECT_EQ(r.File(), "old plot");
+  struct stat st{};
+  ASSERT_EQ(stat(r.Path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+}
+
+TEST(PlotStream, OutputOffCreatesNoFile) {
+  StreamRig r;
+  r.Stream->PlotOutputOn = false;
+  r.Fill(5000);
+  pd::ClosePlotStream(*r.Pc, *r.Stream);
+  EXPECT_FALSE(r.FileThere());
+}
+
+}  // namespace
