@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
+
 #include "platform/pc.h"
 #include "platform/script_presenter.h"
 #include "platform/terminal_picture.h"
+#include "testkit/session.h"
 
 using namespace platform;
 
@@ -113,27 +116,19 @@ struct Drawing {
   }
 };
 
-TEST(TerminalPicture, EveryDrawnCellShowsInkAndEveryOtherIsBlank) {
-  Drawing d;
-  Pc& pc = *d.pc;
-  SetColor(pc, 12);  // the frame in light red
-  Line(pc, 40, 20, 600, 20);
-  Line(pc, 600, 20, 600, 440);
-  Line(pc, 600, 440, 40, 440);
-  Line(pc, 40, 440, 40, 20);
-  SetColor(pc, 3);  // a curve in cyan, one pixel thin
-  MoveTo(pc, 60, 230);
-  for (int x = 60; x <= 580; x += 2) LineTo(pc, x, 230 - static_cast<int>(180 * std::sin((x - 60) / 60.0)));
-  PutPixel(pc, 620, 470, 14);  // one lone yellow pixel
-  const int width = 80, height = 30;
+// Renders the drawing in braille on width x height cells and checks each
+// cell against the pixels of its area: drawn pixels show ink (in their
+// colour where the cell holds only one), an empty area is blank paper.
+// Returns how many cells hold the curve colour (cyan) alone.
+int ExpectCellsMatchPixels(const Drawing& d, int width, int height) {
   const Screen s =
-      ReadTerminal(PictureBytes(SymbolPictureSetup(false), pc, width, height, 0, 0, true), width, height);
+      ReadTerminal(PictureBytes(SymbolPictureSetup(false), *d.pc, width, height, 0, 0, true), width, height);
   int curveCells = 0;
   for (int r = 0; r < height; ++r)
     for (int c = 0; c < width; ++c) {
       bool drawn;
       const int colour = d.DrawnIn(c, r, width, height, drawn);
-      Cell cell = s.Cells[static_cast<size_t>(r) * width + c];
+      const Cell& cell = s.Cells[static_cast<size_t>(r) * width + c];
       SCOPED_TRACE("cell " + std::to_string(c + 1) + "," + std::to_string(r + 1));
       EXPECT_EQ(!cell.Blank(), drawn);
       if (colour == 3) {
@@ -147,7 +142,54 @@ TEST(TerminalPicture, EveryDrawnCellShowsInkAndEveryOtherIsBlank) {
         EXPECT_EQ(cell.Colour(), 11);  // ANSI bright yellow
       }
     }
-  EXPECT_GT(curveCells, 60);
+  return curveCells;
+}
+
+TEST(TerminalPicture, EveryDrawnCellShowsInkAndEveryOtherIsBlank) {
+  Drawing d;
+  Pc& pc = *d.pc;
+  SetColor(pc, 12);  // the frame in light red
+  Line(pc, 40, 20, 600, 20);
+  Line(pc, 600, 20, 600, 440);
+  Line(pc, 600, 440, 40, 440);
+  Line(pc, 40, 440, 40, 20);
+  SetColor(pc, 3);  // a curve in cyan, one pixel thin
+  MoveTo(pc, 60, 230);
+  for (int x = 60; x <= 580; x += 2) LineTo(pc, x, 230 - static_cast<int>(180 * std::sin((x - 60) / 60.0)));
+  PutPixel(pc, 620, 470, 14);  // one lone yellow pixel
+  EXPECT_GT(ExpectCellsMatchPixels(d, 80, 30), 60);
+}
+
+// The program's own drawing of X*SIN(X) over 0..10, taken from the
+// graphics screen at the drawing's key wait.
+TEST(TerminalPicture, TheDrawingOfXSinXShowsWhereItsPixelsAre) {
+  const testkit::SessionResult r = testkit::RunSession("xX*SIN(X)<Enter><Enter><Enter><Enter><C-End>s");
+  ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+  std::string png;
+  for (const std::string& name : r.Snapshots)
+    if (png.empty() && name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) png = r.Dir + "/" + name;
+  ASSERT_FALSE(png.empty()) << "no drawing";
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
+  image.format = PNG_FORMAT_RGB;
+  ASSERT_EQ(image.width, static_cast<unsigned>(GraphWidth));
+  ASSERT_EQ(image.height, static_cast<unsigned>(GraphHeight));
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+  testkit::RemoveDir(r.Dir);
+  // Back to colour numbers; white is the background.
+  Drawing d;
+  for (int y = 0; y < GraphHeight; ++y)
+    for (int x = 0; x < GraphWidth; ++x) {
+      const uint8_t* p = &rgb[(static_cast<size_t>(y) * GraphWidth + x) * 3];
+      const uint32_t value = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+      uint8_t colour = 0;
+      for (uint8_t c = 1; c < 15; ++c)
+        if (EgaRgb(DefaultPalette[c]) == value) colour = c;
+      d.pc->Graph.Pixels[y][x] = colour;
+    }
+  EXPECT_GT(ExpectCellsMatchPixels(d, 80, 30), 60);
 }
 
 TEST(TerminalPicture, PrintedOnTheNormalScreenTheRowsFollowOneAnother) {
