@@ -153,4 +153,63 @@ TEST(PlotPass, CurveColoursAndNumbers) {
   EXPECT_EQ(right, 0) << "no curve number with one formula";
 }
 
+// Row 0 lies at X = 0, outside formula 1's range 5..10, and yet its value
+// there, -20, sets the lower end of the Y axis.
+TEST(PlotPass, FormulaOneAtRowZeroSeedsTheYRange) {
+  PlotRig r;
+  r.Formula(1, Code().X().Literal(20).Item(compiler::ItemMinus), 5, 10);
+  r.Formula(2, Code().X(), 0, 10);
+  r.Draw();
+  ExpectText(r, "-20", 47, 446, Frame, "y lower");
+  ExpectText(r, "10", 55, 25, Frame, "y upper");
+  EXPECT_EQ(RowsIn(r, 76, 0, 449, Frame), Ten({29, 99, 169, 239, 309, 379}));
+  EXPECT_EQ(r.State->SampleTable[0]->Field[2], 0) << "outside its range the sample has no point";
+}
+
+// INT(X/4)-1 is 0 from X = 4 to below 8: the samples on both sides, at -1
+// and at 1, are joined by one straight chord.
+TEST(PlotPass, ZeroSamplesAreBridgedByAChord) {
+  PlotRig r;
+  r.Formula(1, Code().X().Literal(4).Item(compiler::ItemDivide).Item(compiler::ItemInt).Literal(1).Item(compiler::ItemMinus),
+            0, 10);
+  r.Draw();
+  const uint8_t curve = 3;
+  // From (287, 450) to (496, 29); halfway it passes column 391 near y = 240.
+  const std::vector<int> middle = RowsIn(r, 391, 0, 479, curve);
+  ASSERT_FALSE(middle.empty());
+  EXPECT_GE(middle.front(), 236);
+  EXPECT_LE(middle.back(), 244);
+  EXPECT_LE(ColumnsIn(r, 240, 0, 639, curve).size(), 3u) << "nothing drawn at the value 0";
+  EXPECT_EQ(ColumnsIn(r, 29, 496, 639, curve).front(), 496);
+  EXPECT_EQ(ColumnsIn(r, 450, 80, 287, curve).size(), 208u);
+}
+
+TEST(PlotPass, CurvesThatAreZeroEverywhere) {
+  struct Case {
+    const char* id;
+    bool withX;  // formula 1 is X, formula 2 zero; else formula 1 alone is zero
+    const char *yLo, *yHi;
+  } cases[] = {
+      {"one-of-two", true, "0", "10"},
+      {"only-seed", false, "-1", "1"},
+  };
+  for (const Case& c : cases) {
+    PlotRig r;
+    const Code zero = Code().X().X().Item(compiler::ItemMinus);
+    if (c.withX) {
+      r.Formula(1, Code().X(), 0, 10);
+      r.Formula(2, zero, 0, 10);
+    } else {
+      r.Formula(1, zero, 0, 10);
+    }
+    r.Draw();
+    const uint8_t zeroColor = c.withX ? 4 : 3;
+    int drawn = 0;
+    for (int y = 0; y < 480; ++y) drawn += static_cast<int>(ColumnsIn(r, y, 0, 639, zeroColor).size());
+    EXPECT_EQ(drawn, 0) << c.id << ": neither curve nor number";
+    ExpectText(r, c.yLo, 71 - 8 * static_cast<int>(std::string(c.yLo).size()), 446, Frame, c.id);
+    ExpectText(r, c.yHi, 71 - 8 * static_cast<int>(std::string(c.yHi).size()), 25, Frame, c.id);
+  }
+}
+
 }  // namespace

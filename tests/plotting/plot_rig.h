@@ -2,13 +2,18 @@
 // mode, the program state with its sample rows, and the plot stream; the
 // formulas go into the slots as compiled code built item by item.
 #pragma once
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "compiler/code_items.h"
 #include "compiler/real48.h"
+#include "platform/files.h"
 #include "control/program_state.h"
 #include "platform/pc.h"
 #include "platform/script_presenter.h"
@@ -74,6 +79,22 @@ struct PlotRig {
     platform::ClearDevice(*Pc);
     plotting::PlotCurves(*State, *Pc, *Stream);
     if (Stream->PlotOutputOn) plotdevice::ClosePlotStream(*Pc, *Stream);
+  }
+
+  // The drawing with plot output on, and the bytes of its plot file
+  // (written in a temporary directory of its own).
+  std::string DrawToPlotFile() {
+    const char* base = std::getenv("TMPDIR");
+    std::string dir = std::string(base && *base ? base : "/tmp") + "/kurvex-plot-XXXXXX";
+    if (!mkdtemp(dir.data())) return "";
+    Stream->PlotFileName = dir + "/CURVES01.HGL";
+    Stream->PlotOutputOn = true;
+    Draw();
+    std::string bytes;
+    platform::ReadWholeFile(Stream->PlotFileName, bytes, 1 << 20);
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return bytes;
   }
 
   uint8_t At(int x, int y) const { return Pc->Graph.Pixels[y][x]; }
