@@ -119,10 +119,13 @@ consteval uint8_t CodeOf(std::string_view word) {
 // with rows 1..63. Nothing matches an empty row, because a word is never
 // empty. Answers NoKeyword when no row matches.
 constexpr uint8_t NoKeyword = 0;
+constexpr bool SameWord(std::string_view a, std::string_view b) {
+  // Length and first character settle almost every comparison.
+  return a.size() == b.size() && !a.empty() && a[0] == b[0] && a == b;
+}
 constexpr uint8_t LookupWord(std::string_view word) {
-  if (word.empty()) return NoKeyword;
   for (int row = 1; row < KeywordRows; ++row)
-    if (KeywordTable[row].Word == word) return static_cast<uint8_t>(KeywordBase + row);
+    if (SameWord(KeywordTable[row].Word, word)) return static_cast<uint8_t>(KeywordBase + row);
   return NoKeyword;
 }
 
