@@ -151,12 +151,12 @@ void BlankBrailleToSpace(std::string& text) {
 
 }  // namespace
 
-PictureSetup OpenPictureSetup(int inFd, int outFd, bool trueColor) {
+PictureSetup OpenPictureSetup(int inFd, int outFd, bool trueColor, bool ask) {
   gchar** env = g_get_environ();
   ChafaTermInfo* info = chafa_term_db_detect(chafa_term_db_get_default(), env);
   g_strfreev(env);
   PictureSetup setup{KindOf(info), trueColor, info};
-  if (setup.Kind != PictureKind::Symbols) return setup;
+  if (setup.Kind != PictureKind::Symbols || !ask) return setup;
   const ProbeReply reply = ProbeTerminal(inFd, outFd, ProbeWaitMs);
   if (reply.Kitty) Supplement(info, "TERM=xterm-kitty");
   else if (reply.Sixels) Supplement(info, "TERM=mlterm");

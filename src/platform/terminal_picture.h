@@ -17,9 +17,9 @@ struct PictureSetup {
   void* TermInfo;   // libchafa's ChafaTermInfo for the sequences of `Kind`
 };
 
-// Finds what the terminal can show: from the environment, else by asking
-// the terminal (before ncurses starts).
-PictureSetup OpenPictureSetup(int inFd, int outFd, bool trueColor);
+// Finds what the terminal can show: from the environment, else (when
+// `ask`) by asking the terminal itself, before ncurses starts.
+PictureSetup OpenPictureSetup(int inFd, int outFd, bool trueColor, bool ask);
 
 // Braille symbols only, for any terminal.
 PictureSetup SymbolPictureSetup(bool trueColor);

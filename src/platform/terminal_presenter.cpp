@@ -50,6 +50,13 @@ bool IsUtf8Locale() {
   return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
 }
 
+// The Linux console answers no picture queries and would print part of
+// a DECSCUSR sequence; every other terminal of today takes both.
+bool IsLinuxConsole() {
+  const char* t = std::getenv("TERM");
+  return t && std::strncmp(t, "linux", 5) == 0;
+}
+
 bool SaysTrueColor() {
   const char* c = std::getenv("COLORTERM");
   return c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0);
@@ -92,6 +99,7 @@ class TerminalPresenter final : public Presenter {
   TerminalSize Size{};
   Shown Showing = Shown::Nothing;
   bool KittyShown = false;
+  bool CursorShapes = true;  // the terminal takes DECSCUSR
   uint8_t Pending[PendingMax] = {};
   int PendingCount = 0;
 };
@@ -102,9 +110,10 @@ bool TerminalPresenter::Open() {
   // Before ncurses, so that ncurses installs no handlers of its own for these.
   InstallTerminalSignals(InFd, OutFd);
   const bool trueColor = SaysTrueColor();
-  Pictures = OpenPictureSetup(InFd, OutFd, trueColor);
+  CursorShapes = !IsLinuxConsole();
+  Pictures = OpenPictureSetup(InFd, OutFd, trueColor, CursorShapes);
   if (!StartCurses(trueColor, Depth, Keys)) return false;
-  SetTerminalResetBytes(TerminalResetBytes(Pictures.Kind == PictureKind::Kitty));
+  SetTerminalResetBytes(TerminalResetBytes(Pictures.Kind == PictureKind::Kitty, CursorShapes));
   Size = ReadSize();
   return true;
 }
@@ -133,7 +142,7 @@ void TerminalPresenter::ShowText(Pc& pc) {
     clearok(curscr, TRUE);  // back from the picture: every cell is drawn anew
   }
   DrawTextScreen(pc, Depth);
-  WriteTty(CursorShapeBytes(pc));
+  if (CursorShapes) WriteTty(CursorShapeBytes(pc));
   Showing = Shown::Text;
 }
 
@@ -209,7 +218,7 @@ void TerminalPresenter::Shutdown(Pc& pc, int exitCode) {
   if (KittyShown) WriteTty(KittyDeleteImages);
   KittyShown = false;
   endwin();
-  WriteTty(DefaultCursorShape);
+  if (CursorShapes) WriteTty(DefaultCursorShape);
   RestoreSavedTtyModes();
   if (keepPicture) WriteTty(Picture(pc, false));
 }

@@ -1,6 +1,8 @@
 #include "platform/terminal_screen.h"
 
 #include <curses.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -106,17 +108,24 @@ bool StartCurses(bool trueColor, ColourDepth& depth, KeyTable& keys) {
   depth = ChooseDepth(trueColor);
   if (depth != ColourDepth::None) InitPairs(depth);
   LoadTerminalKeys(keys);
+  // Ctrl+S and Ctrl+Q are no flow control here: they would only freeze the screen.
+  termios modes;
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+  }
   erase();
   return true;
 }
 
-std::string TerminalResetBytes(bool kittyImages) {
+std::string TerminalResetBytes(bool kittyImages, bool cursorShapes) {
   std::string bytes;
   if (kittyImages) bytes += "\x1b_Ga=d\x1b\\";
   bytes += "\x1b[0m";
   if (const char* s = TerminfoString("rmcup")) bytes += s;
   if (const char* s = TerminfoString("cnorm")) bytes += s;
-  bytes += DefaultCursorShape;
+  if (cursorShapes) bytes += DefaultCursorShape;
   return bytes;
 }
 

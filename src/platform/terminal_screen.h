@@ -17,7 +17,7 @@ enum class ColourDepth : unsigned char { None, Eight, Sixteen, Direct };
 // cannot be used. Fills the key table with the terminal's terminfo keys.
 bool StartCurses(bool trueColor, ColourDepth& depth, KeyTable& keys);
 // The bytes a signal handler writes to give the terminal back.
-std::string TerminalResetBytes(bool kittyImages);
+std::string TerminalResetBytes(bool kittyImages, bool cursorShapes);
 
 // Draws every cell and places the cursor (refresh included); the caller
 // then sends CursorShapeBytes to the tty.
