@@ -35,11 +35,15 @@ void CompileSix(plottest::PlotRig& rig) {
   rig.State->FormulaCount = 6;
 }
 
-void PlotSixFormulas(benchmark::State& bench, bool plotOutput) {
+enum class Output { ScreenOnly, Discarded, File };
+
+void PlotSixFormulas(benchmark::State& bench, Output output) {
   plottest::PlotRig rig;
   CompileSix(rig);
   std::string dir;
-  if (plotOutput) {
+  const bool plotOutput = output != Output::ScreenOnly;
+  if (output == Output::Discarded) rig.Stream->PlotFileName = "/dev/null";
+  if (output == Output::File) {
     const char* base = std::getenv("TMPDIR");
     dir = std::string(base && *base ? base : "/tmp") + "/kurvex-bench-XXXXXX";
     if (!mkdtemp(dir.data())) std::abort();
@@ -50,7 +54,7 @@ void PlotSixFormulas(benchmark::State& bench, bool plotOutput) {
     rig.Draw();
     benchmark::DoNotOptimize(rig.Pc->Graph.Pixels[0][0]);
   }
-  if (plotOutput) {
+  if (output == Output::File) {
     std::error_code ec;
     const auto bytes = std::filesystem::file_size(rig.Stream->PlotFileName, ec);
     if (!ec) bench.counters["file_bytes"] = static_cast<double>(bytes);
@@ -58,10 +62,18 @@ void PlotSixFormulas(benchmark::State& bench, bool plotOutput) {
   }
 }
 
-void BM_PlotSixFormulas(benchmark::State& bench) { PlotSixFormulas(bench, false); }
-void BM_PlotSixFormulasWithPlotFile(benchmark::State& bench) { PlotSixFormulas(bench, true); }
+// Plot output off: the screen only (colour changes and labels still go
+// into the stream, lines do not).
+void BM_PlotSixFormulas(benchmark::State& bench) { PlotSixFormulas(bench, Output::ScreenOnly); }
+// Plot output on, every stroke encoded into the 2048-byte buffer and each
+// full buffer handed to the system, which discards it: the program's own
+// work without the file system's.
+void BM_PlotSixFormulasWithPlotStream(benchmark::State& bench) { PlotSixFormulas(bench, Output::Discarded); }
+// Plot output on into a real file in the temporary directory.
+void BM_PlotSixFormulasWithPlotFile(benchmark::State& bench) { PlotSixFormulas(bench, Output::File); }
 
 BENCHMARK(BM_PlotSixFormulas)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlotSixFormulasWithPlotStream)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlotSixFormulasWithPlotFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

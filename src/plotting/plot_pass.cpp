@@ -98,10 +98,10 @@ void DrawAxisValues(platform::Pc& pc, plotdevice::PlotStream& stream, const Plot
   plotdevice::PlotTextXY(pc, stream, f.FrameRight, below, AxisValueText(x.Hi));
 }
 
-// offset + the nearest whole number to scale * fraction, halves away from
-// zero; kept within the plot device's coordinates.
-int16_t ScreenPoint(int offset, double scale, double fraction) {
-  const double p = std::clamp(scale * fraction, -30000.0, 30000.0);
+// offset + the nearest whole number to (scale * delta) / span, halves away
+// from zero; kept within the plot device's coordinates.
+int16_t ScreenPoint(int offset, int scale, double delta, double span) {
+  const double p = std::clamp((scale * delta) / span, -30000.0, 30000.0);
   return static_cast<int16_t>(offset + std::lround(p));
 }
 
@@ -115,8 +115,8 @@ void DrawCurve(const control::ProgramState& state, platform::Pc& pc, plotdevice:
     const control::SampleRow& row = *state.SampleTable[k];
     const double v = row.Field[c + 1];
     if (v == 0) continue;
-    const int16_t px = ScreenPoint(f.FrameLeft, f.FrameRight - f.FrameLeft, (row.Field[1] - x.Lo) / (x.Hi - x.Lo));
-    const int16_t py = ScreenPoint(f.FrameBottom, f.FrameTop - f.FrameBottom, (v - y.Lo) / (y.Hi - y.Lo));
+    const int16_t px = ScreenPoint(f.FrameLeft, f.FrameRight - f.FrameLeft, row.Field[1] - x.Lo, x.Hi - x.Lo);
+    const int16_t py = ScreenPoint(f.FrameBottom, f.FrameTop - f.FrameBottom, v - y.Lo, y.Hi - y.Lo);
     if (drawing)
       plotdevice::PlotLineTo(pc, stream, px, py);
     else

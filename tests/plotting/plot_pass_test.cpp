@@ -118,6 +118,9 @@ TEST(PlotPass, OneSampleForEveryColumnEndingOneShortOfTheAxisEnd) {
   EXPECT_EQ(columns.back(), 599);
   EXPECT_EQ(columns.size(), 520u);
   EXPECT_EQ(RowsIn(r, 599, 0, 479, curve), std::vector<int>{30});
+  // Sample 261 is X = 5 exactly, at 260.5 columns right of and 210.5 rows
+  // above the axes' corner: both halves go away from zero, to (340, 239).
+  EXPECT_EQ(RowsIn(r, 340, 0, 449, curve), std::vector<int>{239});
   EXPECT_DOUBLE_EQ(r.State->SampleTable[521]->Field[1], 5210.0 / 522);
   EXPECT_DOUBLE_EQ(r.State->SampleTable[261]->Field[2], 5.0);
 }
