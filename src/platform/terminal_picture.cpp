@@ -172,6 +172,11 @@ PictureSetup SymbolPictureSetup(bool trueColor) {
   return PictureSetup{PictureKind::Symbols, trueColor, chafa_term_db_get_fallback_info(chafa_term_db_get_default())};
 }
 
+void ClosePictureSetup(PictureSetup& setup) {
+  if (setup.TermInfo) chafa_term_info_unref(Info(setup));
+  setup.TermInfo = nullptr;
+}
+
 void PictureCells(const PictureSetup& setup, int columns, int rows, int cellWidth, int cellHeight, int& width,
                   int& height) {
   const float cw = static_cast<float>(cellWidth > 0 ? cellWidth : DefaultCellWidth);

@@ -23,6 +23,8 @@ PictureSetup OpenPictureSetup(int inFd, int outFd, bool trueColor, bool ask);
 
 // Braille symbols only, for any terminal.
 PictureSetup SymbolPictureSetup(bool trueColor);
+// Gives the setup's libchafa data back.
+void ClosePictureSetup(PictureSetup& setup);
 
 // The picture's size in cells inside `columns` x `rows` with the aspect
 // kept, for cells of cellWidth x cellHeight pixels (0 when unknown).

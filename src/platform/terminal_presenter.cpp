@@ -221,6 +221,7 @@ void TerminalPresenter::Shutdown(Pc& pc, int exitCode) {
   if (CursorShapes) WriteTty(DefaultCursorShape);
   RestoreSavedTtyModes();
   if (keepPicture) WriteTty(Picture(pc, false));
+  ClosePictureSetup(Pictures);
 }
 
 }  // namespace

@@ -90,6 +90,12 @@ Screen ReadTerminal(const std::string& bytes, int width, int height) {
   return s;
 }
 
+// The braille setup of a test, given back at its end.
+struct Symbols {
+  PictureSetup Setup = SymbolPictureSetup(false);
+  ~Symbols() { ClosePictureSetup(Setup); }
+};
+
 struct Drawing {
   ScriptPresenter script;
   std::unique_ptr<Pc> pc = std::make_unique<Pc>();
@@ -121,8 +127,8 @@ struct Drawing {
 // colour where the cell holds only one), an empty area is blank paper.
 // Returns how many cells hold the curve colour (cyan) alone.
 int ExpectCellsMatchPixels(const Drawing& d, int width, int height) {
-  const Screen s =
-      ReadTerminal(PictureBytes(SymbolPictureSetup(false), *d.pc, width, height, 0, 0, true), width, height);
+  const Symbols symbols;
+  const Screen s = ReadTerminal(PictureBytes(symbols.Setup, *d.pc, width, height, 0, 0, true), width, height);
   int curveCells = 0;
   for (int r = 0; r < height; ++r)
     for (int c = 0; c < width; ++c) {
@@ -145,23 +151,10 @@ int ExpectCellsMatchPixels(const Drawing& d, int width, int height) {
   return curveCells;
 }
 
-TEST(TerminalPicture, EveryDrawnCellShowsInkAndEveryOtherIsBlank) {
-  Drawing d;
-  Pc& pc = *d.pc;
-  SetColor(pc, 12);  // the frame in light red
-  Line(pc, 40, 20, 600, 20);
-  Line(pc, 600, 20, 600, 440);
-  Line(pc, 600, 440, 40, 440);
-  Line(pc, 40, 440, 40, 20);
-  SetColor(pc, 3);  // a curve in cyan, one pixel thin
-  MoveTo(pc, 60, 230);
-  for (int x = 60; x <= 580; x += 2) LineTo(pc, x, 230 - static_cast<int>(180 * std::sin((x - 60) / 60.0)));
-  PutPixel(pc, 620, 470, 14);  // one lone yellow pixel
-  EXPECT_GT(ExpectCellsMatchPixels(d, 80, 30), 60);
-}
-
 // The program's own drawing of X*SIN(X) over 0..10, taken from the
-// graphics screen at the drawing's key wait.
+// graphics screen at the drawing's key wait. First in this file: the
+// session's child is forked before libchafa has run in this process, so a
+// leak checker in the child finds nothing of libchafa's.
 TEST(TerminalPicture, TheDrawingOfXSinXShowsWhereItsPixelsAre) {
   const testkit::SessionResult r = testkit::RunSession("xX*SIN(X)<Enter><Enter><Enter><Enter><C-End>s");
   ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
@@ -192,11 +185,27 @@ TEST(TerminalPicture, TheDrawingOfXSinXShowsWhereItsPixelsAre) {
   EXPECT_GT(ExpectCellsMatchPixels(d, 80, 30), 60);
 }
 
+TEST(TerminalPicture, EveryDrawnCellShowsInkAndEveryOtherIsBlank) {
+  Drawing d;
+  Pc& pc = *d.pc;
+  SetColor(pc, 12);  // the frame in light red
+  Line(pc, 40, 20, 600, 20);
+  Line(pc, 600, 20, 600, 440);
+  Line(pc, 600, 440, 40, 440);
+  Line(pc, 40, 440, 40, 20);
+  SetColor(pc, 3);  // a curve in cyan, one pixel thin
+  MoveTo(pc, 60, 230);
+  for (int x = 60; x <= 580; x += 2) LineTo(pc, x, 230 - static_cast<int>(180 * std::sin((x - 60) / 60.0)));
+  PutPixel(pc, 620, 470, 14);  // one lone yellow pixel
+  EXPECT_GT(ExpectCellsMatchPixels(d, 80, 30), 60);
+}
+
 TEST(TerminalPicture, PrintedOnTheNormalScreenTheRowsFollowOneAnother) {
   Drawing d;
   SetColor(*d.pc, 1);
   Line(*d.pc, 0, 0, 639, 479);
-  const std::string bytes = PictureBytes(SymbolPictureSetup(false), *d.pc, 40, 15, 0, 0, false);
+  const Symbols symbols;
+  const std::string bytes = PictureBytes(symbols.Setup, *d.pc, 40, 15, 0, 0, false);
   EXPECT_EQ(bytes.find("H"), std::string::npos);  // no cursor placement
   int lines = 0;
   for (char c : bytes) lines += c == '\n';
@@ -222,10 +231,10 @@ TEST(TerminalPicture, SizeFitsTheTerminalWithTheAspectKept) {
       {"sixels-keep-last-row-free", PictureKind::Sixels, 100, 31, 8, 16, 80, 30},
   };
   for (const SizeCase& c : cases) {
-    PictureSetup setup = SymbolPictureSetup(false);
-    setup.Kind = c.Kind;
+    Symbols symbols;
+    symbols.Setup.Kind = c.Kind;
     int w, h;
-    PictureCells(setup, c.Columns, c.Rows, c.CellWidth, c.CellHeight, w, h);
+    PictureCells(symbols.Setup, c.Columns, c.Rows, c.CellWidth, c.CellHeight, w, h);
     EXPECT_EQ(w, c.Width) << c.Id;
     EXPECT_EQ(h, c.Height) << c.Id;
   }
