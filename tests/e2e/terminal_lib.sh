@@ -35,10 +35,11 @@ start_shell() {
   wait_for '^\$' || fail "the shell did not start"
 }
 
-# Starts the program from the shell; stty -a before and after, exit code in rc.
+# Starts the program from the shell (after the words in $1, such as an env
+# call); stty -a before and after, exit code in rc.
 run_kurvex() {
   rm -f "$work/rc" "$work/before" "$work/after"
-  type_line "stty -a > $work/before; '$KURVEX'; echo \$? > $work/rc; stty -a > $work/after"
+  type_line "stty -a > $work/before; ${1:-} '$KURVEX'; echo \$? > $work/rc; stty -a > $work/after"
 }
 
 type_line() { tmux -L "$server" send-keys -t k -l "$1"; tmux -L "$server" send-keys -t k Enter; }

@@ -48,4 +48,19 @@ wait_end
 [ "$rc" = 0 ] || fail "exit code $rc after the empty first window"
 expect_terminal_given_back "empty first window"
 [ -z "$(ls -A "$work/run")" ] || fail "files written: $(ls -A "$work/run")"
+
+# Started in a locale without UTF-8, the screen still shows its letters and frames.
+type_line clear
+run_kurvex "env LC_ALL=C LANG=C"
+wait_for 'Velkommen' || fail "no welcome screen in the C locale"
+keys Space
+wait_for '^ Variable: X' || fail "no formula screen in the C locale"
+[ "$(cells 25 1 79)" = "$help" ] || fail "help line in the C locale: '$(cells 25 1 79)'"
+[ "$(cells 2 23 23)$(cells 8 74 74)" = "╔╝" ] || fail "frame in the C locale"
+text 'å'
+wait_for '║å' || fail "å typed in the C locale does not appear"
+keys BSpace Enter
+wait_end
+[ "$rc" = 0 ] || fail "exit code $rc in the C locale"
+expect_terminal_given_back "C locale"
 echo "ok"
