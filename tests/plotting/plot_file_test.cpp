@@ -111,4 +111,16 @@ TEST(PlotFile, SeveralCurvesCarryTheirPensAndNumbers) {
   }
 }
 
+// Formula 1 at row 0 (X = 0, outside its range 5..10) gives -20, the Y
+// axis' lower end, whose value the file carries at its right-justified
+// corner (47, 454).
+TEST(PlotFile, TheSeedOfTheYRangeReachesTheLowerValue) {
+  PlotRig r;
+  r.Formula(1, Code().X().Literal(20).Item(compiler::ItemMinus), 5, 10);
+  r.Formula(2, Code().X(), 0, 10);
+  const std::string file = r.DrawToPlotFile();
+  EXPECT_NE(file.find("DI;PU821,392" + Size + "-20\x03"), std::string::npos);
+  EXPECT_NE(file.find("DI;PU961,7003" + Size + "10\x03"), std::string::npos);
+}
+
 }  // namespace
