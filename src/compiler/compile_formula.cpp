@@ -85,26 +85,28 @@ struct Reduction {
 // the operator; t1 is the right (or only) operand's type, t2 the left's.
 // Where the types do not fit, the type is still set, so that operators
 // reduced after a failed one go on from it.
+constexpr bool In(uint8_t c, uint8_t first, uint8_t last) { return c >= first && c <= last; }
+
 Reduction TypeRule(uint8_t c, char t1, char t2) {
   const bool numbers = IsNumber(t1) && IsNumber(t2);
   const char arithmetic = t1 == 'I' && t2 == 'I' ? 'I' : 'R';
-  if (c >= 0xC1 && c <= 0xC7) {  // AND .. NXOR
+  if (In(c, 0xC1, 0xC7)) {  // AND .. NXOR: bitwise on numbers, else logical
     if (numbers) return {c, 'I', true};
     return {static_cast<uint8_t>(c + LogicalItemOffset), 'L', t1 == 'L' && t2 == 'L'};
   }
-  if (c >= 0xC8 && c <= 0xCD) return {c, 'L', numbers || t1 == t2};   // relations
-  if (c == 0xCE || c == 0xCF) return {c, 'L', t1 == 'S' && t2 == 'S'};  // text relations
-  if ((c >= 0xD0 && c <= 0xD2) || c == 0xD7) return {c, arithmetic, numbers};          // - + * ^
-  if (c == 0xD3) return {c, 'R', numbers};                              // /
-  if (c >= 0xD4 && c <= 0xD6) return {c, 'I', numbers};                            // DIV MOD MUL
-  if (c >= 0xD8 && c <= 0xDA) return {c, 'I', t1 == 'T'};                          // time units
-  if (c >= 0xDB && c <= 0xDD) return {c, 'I', t1 == 'D'};                          // date units
-  if (c == 0xDF) return {c, t1, t1 == 'L'};                             // REP
-  if (c >= 0xE0 && c <= 0xF1) return {c, 'R', IsNumber(t1)};            // LN .. FRAC
-  if (c == 0xF2) return {c, t1, true};                                  // ABS: any type
-  if (c == 0xF3 || c == 0xF4) return {c, t1, IsNumber(t1)};             // ROUND keeps the type
-  if (c == 0xF5) return {c, 'I', IsNumber(t1)};                         // INT
-  if (c == 0xF6) {                                                      // NOT
+  if (In(c, 0xC8, 0xCD)) return {c, 'L', numbers || t1 == t2};        // relations
+  if (In(c, 0xCE, 0xCF)) return {c, 'L', t1 == 'S' && t2 == 'S'};     // text relations
+  if (In(c, 0xD0, 0xD2) || c == 0xD7) return {c, arithmetic, numbers};  // - + * ^
+  if (c == 0xD3) return {c, 'R', numbers};                            // /
+  if (In(c, 0xD4, 0xD6)) return {c, 'I', numbers};                    // DIV MOD MUL
+  if (In(c, 0xD8, 0xDA)) return {c, 'I', t1 == 'T'};                  // time units
+  if (In(c, 0xDB, 0xDD)) return {c, 'I', t1 == 'D'};                  // date units
+  if (c == 0xDF) return {c, t1, t1 == 'L'};                           // REP
+  if (In(c, 0xE0, 0xF1)) return {c, 'R', IsNumber(t1)};               // LN .. FRAC
+  if (c == 0xF2) return {c, t1, true};                                // ABS: any type
+  if (In(c, 0xF3, 0xF4)) return {c, t1, IsNumber(t1)};                // ROUND keeps the type
+  if (c == 0xF5) return {c, 'I', IsNumber(t1)};                       // INT
+  if (c == 0xF6) {  // NOT: bitwise on a number, logical on a logical value
     if (t1 == 'L') return {static_cast<uint8_t>(c + LogicalNotOffset), 'L', true};
     return {c, 'I', IsNumber(t1)};
   }
