@@ -215,4 +215,32 @@ TEST(PlotPass, CurvesThatAreZeroEverywhere) {
   }
 }
 
+// Whatever the ranges and values, the axes enclose the curve: every point
+// lies inside the frame.
+TEST(PlotPass, ExtremeRangesStayInsideTheFrame) {
+  struct Case {
+    const char* id;
+    Code code;
+    double xMin, xMax;
+  } cases[] = {
+      {"widest", Code().X(), -1.7E38, 1.7E38},
+      {"narrow-far-from-zero", Code().X(), 1E6, 1E6 + 1E-6},
+      {"tiny", Code().X(), 1E-30, 3E-30},
+      {"huge-constant", Code().Literal(1E20), 0, 10},
+      {"squares-near-the-largest-real", Code().X().X().Item(compiler::ItemTimes), -1.3E19, 1.3E19},
+      {"negative-within-one-percent", Code().X(), -1000, -990},
+  };
+  for (const Case& c : cases) {
+    PlotRig r;
+    r.Formula(1, c.code, c.xMin, c.xMax);
+    r.Draw();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (r.At(x, y) == 3) ++(x >= 79 && x <= 600 && y >= 29 && y <= 450 ? inside : outside);
+    EXPECT_GT(inside, 100) << c.id;
+    EXPECT_EQ(outside, 0) << c.id;
+  }
+}
+
 }  // namespace
