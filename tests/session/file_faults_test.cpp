@@ -51,7 +51,9 @@ TEST(FileFaults, UnwritableOutputFilesEndTheProgramWithTheirErrorNumber) {
     SessionResult r = RunSession(SaveAs(c.name), dir);
     EXPECT_EQ(r.ExitCode, c.exitCode) << c.id << ": " << r.Stderr;
     EXPECT_NE(r.Stderr.find(c.namedInReport), std::string::npos) << c.id << ": " << r.Stderr;
-    if (*c.formulaFile) EXPECT_TRUE(FileExists(dir + "/" + c.formulaFile)) << c.id;
+    if (*c.formulaFile) {
+      EXPECT_TRUE(FileExists(dir + "/" + c.formulaFile)) << c.id;
+    }
     RemoveDir(dir);
   }
 }
