@@ -77,6 +77,7 @@ bool ReadRangeNumber(const std::string& text, double& value) {
     return false;
   }
   if (std::fabs(v) > compiler::Real48Max) return false;
+  // Below the smallest real the value is 0, and a typed -0 is 0 as well.
   value = std::fabs(v) < std::ldexp(1.0, -128) ? 0.0 : v;
   return true;
 }

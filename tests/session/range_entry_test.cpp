@@ -2,6 +2,8 @@
 // brings a field back, and the numbers the fields accept.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "control/range_entry.h"
 #include "platform/script_presenter.h"
 #include "testkit/screen_text.h"
@@ -199,6 +201,9 @@ TEST(RangeNumber, ReadingRule) {
     double v = 123;
     EXPECT_EQ(control::ReadRangeNumber(c.text, v), c.valid) << '"' << c.text << '"';
     EXPECT_DOUBLE_EQ(v, c.valid ? c.value : 123) << '"' << c.text << '"';
+    if (c.valid && c.value == 0) {
+      EXPECT_FALSE(std::signbit(v)) << '"' << c.text << "\" reads as -0";
+    }
   }
 }
 
