@@ -28,7 +28,7 @@ constexpr unsigned char LastPrintable = '~';
 constexpr char Unprintable = '?';
 
 // Before graphics has started there is no screen to convert points for:
-// the operations then draw and store nothing in the stream.
+// the operations then only draw, and store nothing.
 bool ScreenRecorded(const PlotStream& s) { return s.ScreenMaxX > 0 && s.ScreenMaxY > 0; }
 
 void RecordScreen(platform::Pc& pc, PlotStream& s) {
@@ -41,43 +41,42 @@ void RecordScreen(platform::Pc& pc, PlotStream& s) {
   OpenPlotStream(pc, s);
 }
 
-// The label text as HP-GL can carry it: printable ASCII, "?" for the rest.
-std::string LabelCopy(const std::string& text) {
-  std::string copy = text;
-  for (char& c : copy) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < FirstPrintable || b > LastPrintable) c = Unprintable;
-  }
-  return copy;
-}
-
 // The label starts where the drawn text has its bottom-left corner: the
 // point moved back by the justification offsets.
 void StoreLabel(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y, const std::string& text) {
   if (!ScreenRecorded(s)) return;
-  std::string copy = LabelCopy(text);
   uint8_t direction = 0, horiz = 0, vert = 0;
   platform::GetTextSettings(pc, direction, horiz, vert);
+  // The stored copy has a byte for every byte of the text, so the text's
+  // own size is the copy's.
   int a = 0, b = 0;
   if (direction == platform::VertDir) {
     PutPlotText(pc, s, VerticalLabel);
-    b = platform::TextWidth(pc, copy);
-    a = -platform::TextHeight(pc, copy);
+    b = platform::TextWidth(pc, text);
+    a = -platform::TextHeight(pc, text);
   } else {
     PutPlotText(pc, s, HorizontalLabel);
-    a = platform::TextWidth(pc, copy);
-    b = platform::TextHeight(pc, copy);
+    a = platform::TextWidth(pc, text);
+    b = platform::TextHeight(pc, text);
   }
   a = horiz * a / 2;
   b = vert * b / 2;
   PutPlotPoint(pc, s, static_cast<int16_t>(x - a), static_cast<int16_t>(y + b));
-  // The ETX must close the label even when the text is cut, or the rest of
-  // the file would be read as label text.
-  if (copy.size() > MaxLabelText) copy.resize(MaxLabelText);
-  const std::string joined = std::string(LabelSize) + copy + LabelEnd;
+
+  // The size, then the text as HP-GL can carry it (printable ASCII, "?" for
+  // the rest), then ETX.
+  char joined[MaxPlotText];
+  size_t n = LabelSize.copy(joined, LabelSize.size());
+  for (size_t i = 0; i < text.size() && i < MaxLabelText; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    joined[n++] = c < FirstPrintable || c > LastPrintable ? Unprintable : static_cast<char>(c);
+  }
+  joined[n++] = LabelEnd;
   char expanded[MaxPlotText];
-  size_t n = ExpandLineType(pc, joined.data(), joined.size(), expanded);
-  if (expanded[n - 1] != LabelEnd) expanded[n - 1] = LabelEnd;
+  n = ExpandLineType(pc, joined, n, expanded);
+  // The ETX must close the label even when a line type made it too long,
+  // or the rest of the file would be read as label text.
+  expanded[n - 1] = LabelEnd;
   StoreRaw(pc, s, expanded, n);
 }
 

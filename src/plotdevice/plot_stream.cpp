@@ -28,8 +28,8 @@ const std::string HeaderEnd = ";";
 const std::string Trailer = "SP0;PU0,0;";
 const std::string LineType = "LT;";
 
-// The header declares 11632 units across; the drawing itself spans the
-// part 1225/1276 of that width, and the full 7522 units of the height.
+// The header declares 11632 units across; the drawing itself spans
+// 1225/1276 of that width, and the full 7522 units of the height.
 constexpr int32_t HeaderScaleX = 11632;
 constexpr int32_t DrawingScaleX = HeaderScaleX * 1225 / 1276;
 constexpr int32_t FullScaleY = 7522;
