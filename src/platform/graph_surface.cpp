@@ -40,9 +40,10 @@ void DrawText(Pc& pc, int x, int y, const std::string& text) {
   const GraphSurface& g = pc.Graph;
   const int width = TextWidth(pc, text), height = TextHeight(pc, text);
   if (g.Direction == VertDir) {
-    // The text runs upwards; justification applies along and across it.
-    int bx = x - (g.VertJustify * height) / 2 + 0;
-    int by = y + (g.HorizJustify * width) / 2;
+    // The text runs upwards from its start corner, the point a plot file
+    // stores for a vertical label; its baseline is the corner's column.
+    const int bx = x + (g.HorizJustify * height) / 2;
+    const int by = y + (g.VertJustify * width) / 2;
     for (size_t i = 0; i < text.size(); ++i)
       DrawGlyph(pc, bx - GlyphSize, by - static_cast<int>(i) * GlyphSize, static_cast<uint8_t>(text[i]), true);
     return;
