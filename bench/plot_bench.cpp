@@ -3,7 +3,6 @@
 // marks, end values, the curves and their numbers, and with plot output on
 // the HP-GL of every stroke into the stream and its file.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "compiler/compiler.h"
 #include "plotting/plot_rig.h"
+#include "testkit/session.h"
 
 namespace {
 
@@ -44,9 +44,8 @@ void PlotSixFormulas(benchmark::State& bench, Output output) {
   const bool plotOutput = output != Output::ScreenOnly;
   if (output == Output::Discarded) rig.Stream->PlotFileName = "/dev/null";
   if (output == Output::File) {
-    const char* base = std::getenv("TMPDIR");
-    dir = std::string(base && *base ? base : "/tmp") + "/kurvex-bench-XXXXXX";
-    if (!mkdtemp(dir.data())) std::abort();
+    dir = testkit::MakeTempDir();
+    if (dir.empty()) std::abort();
     rig.Stream->PlotFileName = dir + "/CURVES01.HGL";
   }
   rig.Stream->PlotOutputOn = plotOutput;
@@ -58,7 +57,7 @@ void PlotSixFormulas(benchmark::State& bench, Output output) {
     std::error_code ec;
     const auto bytes = std::filesystem::file_size(rig.Stream->PlotFileName, ec);
     if (!ec) bench.counters["file_bytes"] = static_cast<double>(bytes);
-    std::filesystem::remove_all(dir, ec);
+    testkit::RemoveDir(dir);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
+#include <cstdlib>  // mkdtemp
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -84,15 +84,14 @@ struct PlotRig {
   // The drawing with plot output on, and the bytes of its plot file
   // (written in a temporary directory of its own).
   std::string DrawToPlotFile() {
-    const char* base = std::getenv("TMPDIR");
-    std::string dir = std::string(base && *base ? base : "/tmp") + "/kurvex-plot-XXXXXX";
-    if (!mkdtemp(dir.data())) return "";
+    std::error_code ec;
+    std::string dir = (std::filesystem::temp_directory_path(ec) / "kurvex-plot-XXXXXX").string();
+    if (ec || !mkdtemp(dir.data())) return "";
     Stream->PlotFileName = dir + "/CURVES01.HGL";
     Stream->PlotOutputOn = true;
     Draw();
     std::string bytes;
     platform::ReadWholeFile(Stream->PlotFileName, bytes, 1 << 20);
-    std::error_code ec;
     std::filesystem::remove_all(dir, ec);
     return bytes;
   }
