@@ -30,9 +30,8 @@ constexpr size_t MaxKeys = 4000;
 
 // Bytes to keys: a byte below 0x20 picks a named key, 0xFF a break, every
 // other byte is typed as that code page 865 character.
-std::vector<platform::KeyEvent> KeysFrom(const uint8_t* data, size_t size, bool& breakAtEnd) {
+std::vector<platform::KeyEvent> KeysFrom(const uint8_t* data, size_t size) {
   std::vector<platform::KeyEvent> keys;
-  breakAtEnd = false;
   for (size_t i = 0; i < size && keys.size() < MaxKeys; ++i) {
     const uint8_t b = data[i];
     if (b == '/') continue;
@@ -46,13 +45,20 @@ std::vector<platform::KeyEvent> KeysFrom(const uint8_t* data, size_t size, bool&
   return keys;
 }
 
+// The child ends at once when the program ends: exit() would run the
+// fuzzer's own exit hook inside the child and report a false crash.
+struct ChildPresenter final : platform::Presenter {
+  platform::ScriptPresenter Script;
+  void WaitForKeys(platform::Pc& pc) override { Script.WaitForKeys(pc); }
+  void Shutdown(platform::Pc&, int exitCode) override { _exit(exitCode); }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string dir = testkit::MakeTempDir();
   if (dir.empty()) std::abort();
-  bool breakAtEnd;
-  std::vector<platform::KeyEvent> keys = KeysFrom(data, size, breakAtEnd);
+  std::vector<platform::KeyEvent> keys = KeysFrom(data, size);
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.c_str()) != 0) _exit(120);
@@ -60,9 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(".", ec)) std::filesystem::remove_all(entry, ec);
     platform::BreakRequested = 0;
-    auto* presenter = new platform::ScriptPresenter;
-    presenter->Keys = keys;
-    presenter->BreakAtEnd = true;  // a script that runs out ends like Ctrl+C
+    auto* presenter = new ChildPresenter;
+    presenter->Script.Keys = keys;
+    presenter->Script.BreakAtEnd = true;  // a script that runs out ends like Ctrl+C
     static platform::Pc pc;
     platform::ResetPc(pc, presenter);
     control::RunKurvex(pc);
