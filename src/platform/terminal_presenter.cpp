@@ -19,6 +19,7 @@
 #include "platform/terminal_picture.h"
 #include "platform/terminal_screen.h"
 #include "platform/terminal_signals.h"
+#include "platform/terminal_truecolor.h"
 
 namespace platform {
 
@@ -100,6 +101,8 @@ class TerminalPresenter final : public Presenter {
   Shown Showing = Shown::Nothing;
   bool KittyShown = false;
   bool CursorShapes = true;  // the terminal takes DECSCUSR
+  bool TrueColor = false;    // text in exact colours, past ncurses
+  TrueColorCells TrueCells{};
   uint8_t Pending[PendingMax] = {};
   int PendingCount = 0;
 };
@@ -109,10 +112,10 @@ bool TerminalPresenter::Open() {
   if (!IsUtf8Locale()) std::setlocale(LC_ALL, "C.UTF-8");
   // Before ncurses, so that ncurses installs no handlers of its own for these.
   InstallTerminalSignals(InFd, OutFd);
-  const bool trueColor = SaysTrueColor();
+  TrueColor = SaysTrueColor();
   CursorShapes = !IsLinuxConsole();
-  Pictures = OpenPictureSetup(InFd, OutFd, trueColor, CursorShapes);
-  if (!StartCurses(trueColor, Depth, Keys)) return false;
+  Pictures = OpenPictureSetup(InFd, OutFd, TrueColor, CursorShapes);
+  if (!StartCurses(Depth, Keys)) return false;
   SetTerminalResetBytes(TerminalResetBytes(Pictures.Kind == PictureKind::Kitty, CursorShapes));
   Size = ReadSize();
   return true;
@@ -125,6 +128,7 @@ bool TerminalPresenter::SizeChanged() {
     return false;
   Size = now;
   resizeterm(Size.Rows, Size.Columns);
+  TrueCells.Valid = false;
   return true;
 }
 
@@ -137,11 +141,16 @@ std::string TerminalPresenter::Picture(const Pc& pc, bool placed) {
 void TerminalPresenter::ShowText(Pc& pc) {
   if (KittyShown) WriteTty(KittyDeleteImages);
   KittyShown = false;
-  if (Showing != Shown::Text) {
-    erase();
-    clearok(curscr, TRUE);  // back from the picture: every cell is drawn anew
+  if (TrueColor) {
+    if (Showing != Shown::Text) TrueCells.Valid = false;
+    WriteTty(TrueColorTextBytes(pc, TrueCells));
+  } else {
+    if (Showing != Shown::Text) {
+      erase();
+      clearok(curscr, TRUE);  // back from the picture: every cell is drawn anew
+    }
+    DrawTextScreen(pc, Depth);
   }
-  DrawTextScreen(pc, Depth);
   if (CursorShapes) WriteTty(CursorShapeBytes(pc));
   Showing = Shown::Text;
 }
@@ -151,6 +160,7 @@ void TerminalPresenter::ShowText(Pc& pc) {
 void TerminalPresenter::ShowPicture(Pc& pc) {
   if (KittyShown) WriteTty(KittyDeleteImages);
   erase();
+  clearok(curscr, TRUE);  // also what was drawn past ncurses
   curs_set(0);
   refresh();
   WriteTty(Picture(pc, true));

@@ -32,19 +32,15 @@ void InitPairs(ColourDepth depth) {
   for (int bg = 0; bg < 16; ++bg)
     for (int fg = 0; fg < 16; ++fg) {
       const int pair = PairOf(fg, bg, depth);
-      if (depth == ColourDepth::Direct)
-        init_extended_pair(pair, static_cast<int>(EgaRgb(DefaultPalette[fg])),
-                           static_cast<int>(EgaRgb(DefaultPalette[bg])));
-      else if (depth == ColourDepth::Sixteen)
+      if (depth == ColourDepth::Sixteen)
         init_extended_pair(pair, AnsiColour(fg), AnsiColour(bg));
       else if (pair > 0 && fg < 8 && bg < 8)
         init_pair(static_cast<short>(pair), AnsiColour(fg), AnsiColour(bg));
     }
 }
 
-ColourDepth ChooseDepth(bool trueColor) {
+ColourDepth ChooseDepth() {
   if (!has_colors() || start_color() == ERR) return ColourDepth::None;
-  if (trueColor && COLORS >= 0x1000000 && COLOR_PAIRS > 256) return ColourDepth::Direct;
   if (COLORS >= 16 && COLOR_PAIRS > 256) return ColourDepth::Sixteen;
   if (COLORS >= 8 && COLOR_PAIRS >= 64) return ColourDepth::Eight;
   return ColourDepth::None;
@@ -97,7 +93,7 @@ void DrawCell(int row, int column, uint8_t ch, uint8_t attr, ColourDepth depth) 
 
 }  // namespace
 
-bool StartCurses(bool trueColor, ColourDepth& depth, KeyTable& keys) {
+bool StartCurses(ColourDepth& depth, KeyTable& keys) {
   if (!newterm(nullptr, stdout, stdin)) return false;
   cbreak();  // keeps ISIG: Ctrl+C stays SIGINT
   noecho();
@@ -105,7 +101,7 @@ bool StartCurses(bool trueColor, ColourDepth& depth, KeyTable& keys) {
   intrflush(stdscr, FALSE);
   keypad(stdscr, FALSE);  // the presenter decodes the keys itself
   typeahead(-1);          // never cut a refresh short for waiting input
-  depth = ChooseDepth(trueColor);
+  depth = ChooseDepth();
   if (depth != ColourDepth::None) InitPairs(depth);
   LoadTerminalKeys(keys);
   // Ctrl+S and Ctrl+Q are no flow control here: they would only freeze the screen.
@@ -147,6 +143,7 @@ std::string CursorShapeBytes(const Pc& pc) {
 
 void DrawSizeRequest(int columns, int rows) {
   erase();
+  clearok(curscr, TRUE);  // whatever was drawn past ncurses goes too
   char size[40];
   std::snprintf(size, sizeof size, " (nu %d x %d)", columns, rows);
   std::wstring line;

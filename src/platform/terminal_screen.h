@@ -1,7 +1,6 @@
 // The 80 x 25 text screen drawn through ncursesw at the top left of the
-// terminal: code page 865 cells as Unicode, the PC colours as ANSI colours
-// (or exact EGA colours on a direct-colour terminal), the cursor with its
-// shape.
+// terminal: code page 865 cells as Unicode, the PC colours as ANSI colours,
+// the cursor with its shape.
 #pragma once
 #include <string>
 
@@ -11,11 +10,11 @@ namespace platform {
 
 struct Pc;
 
-enum class ColourDepth : unsigned char { None, Eight, Sixteen, Direct };
+enum class ColourDepth : unsigned char { None, Eight, Sixteen };
 
 // Starts ncurses on the standard input and output; false when the terminal
 // cannot be used. Fills the key table with the terminal's terminfo keys.
-bool StartCurses(bool trueColor, ColourDepth& depth, KeyTable& keys);
+bool StartCurses(ColourDepth& depth, KeyTable& keys);
 // The bytes a signal handler writes to give the terminal back.
 std::string TerminalResetBytes(bool kittyImages, bool cursorShapes);
 
@@ -27,7 +26,7 @@ void DrawTextScreen(const Pc& pc, ColourDepth depth);
 std::string CursorShapeBytes(const Pc& pc);
 constexpr char DefaultCursorShape[] = "\x1b[0 q";
 
-// The one line asking for a larger terminal.
+// The one line asking for a larger terminal (the whole screen cleared first).
 void DrawSizeRequest(int columns, int rows);
 
 }  // namespace platform

@@ -9,7 +9,7 @@ source "$2/tests/e2e/terminal_lib.sh"
 start_shell 100 30
 
 draw() {
-  run_kurvex
+  run_kurvex "${1:-}"
   wait_for 'Velkommen' || fail "no welcome screen"
   keys Space
   wait_for '^ Variable: X' || fail "no formula screen"
@@ -54,4 +54,20 @@ wait_end
 expect_terminal_given_back "S on the drawing"
 has_braille || fail "the picture did not stay after S"
 [ "$(braille_cells)" -ge 150 ] || fail "only part of the picture stayed after S"
+
+# In true colour the curve has the exact EGA cyan, the paper the exact white.
+type_line clear
+draw "env COLORTERM=truecolor"
+sleep 0.5
+colours=$(screen_colours | LC_ALL=C grep -o $'\e\\[[0-9;]*m' | sort -u | tr '\n' ' ')
+echo "$colours" | grep -q '38;2;0;170;170m' || fail "the curve is not cyan (0,170,170): $colours"
+echo "$colours" | grep -q '48;2;255;255;255m' || fail "the paper is not white: $colours"
+keys F1
+wait_for '^ Variable: X' || fail "no formula screen after the drawing in true colour"
+sleep 0.3
+! has_braille || fail "a remnant of the picture in true colour"
+[ "$(cells 25 2 15)" = "Afslut formler" ] || fail "no help line after the drawing in true colour"
+keys C-Home Enter
+wait_end
+[ "$rc" = 0 ] || fail "exit code $rc in true colour"
 echo "ok"

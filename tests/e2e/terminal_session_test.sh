@@ -63,4 +63,21 @@ keys BSpace Enter
 wait_end
 [ "$rc" = 0 ] || fail "exit code $rc in the C locale"
 expect_terminal_given_back "C locale"
+
+# A terminal whose COLORTERM says truecolor gets the exact EGA brown on light grey.
+type_line clear
+run_kurvex "env COLORTERM=truecolor"
+wait_for 'Velkommen' || fail "no welcome screen in true colour"
+keys Space
+wait_for '^ Variable: X' || fail "no formula screen in true colour"
+screen_colours | sed -n 1p | grep -q $'\e\\[38;2;170;85;0m\e\\[48;2;170;170;170m Variable: X' ||
+  fail "not brown (170,85,0) on light grey (170,170,170): $(screen_colours | sed -n 1p | cat -v)"
+[ "$(cells 25 1 79)" = "$help" ] || fail "help line in true colour"
+text 'æ'
+wait_for '║æ' || fail "typed text does not appear in true colour"
+[ "$(tmux -L "$server" display -p -t k '#{cursor_x},#{cursor_y}')" = "24,2" ] || fail "cursor in true colour"
+keys BSpace Enter
+wait_end
+[ "$rc" = 0 ] || fail "exit code $rc in true colour"
+expect_terminal_given_back "true colour"
 echo "ok"
