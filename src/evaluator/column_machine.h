@@ -2,7 +2,8 @@
 // over columns of samples, and each step then runs over a block of rows at
 // a time. Values the code knows before any row is read (literals, PI, the
 // logical constants, INDEX, and what is computed from them alone) are
-// worked out while reading and never fill a column.
+// worked out while reading and never fill a column; each field the code
+// names is read from the rows once per block.
 #pragma once
 #include <cstdint>
 
@@ -13,33 +14,45 @@ namespace evaluator {
 
 constexpr int Lanes = 128;  // rows per block
 
+// Columns 0..StackSize hold computed values (one more than the stack, as a
+// step writes its result before its operands are given back); then one
+// column for each field of a row.
+constexpr int ValueColumns = StackSize + 1;
+constexpr int FieldColumn0 = ValueColumns;
+constexpr int Columns = ValueColumns + control::SampleFields;
+
 enum class StepKind : uint8_t {
-  Gather,          // column Target := field Item of each row
-  Unary,           // column Target := rule(column Target)
-  Binary,          // column Target := rule(column Target, column Target + 1)
-  BinaryConstRight,  // column Target := rule(column Target, Right)
-  BinaryConstLeft,   // column Target := rule(Left, column Target + 1)
-  PowerByCount,    // column Target := column Target ^ Count, Count whole
+  Unary,             // Target := rule(A)
+  Binary,            // Target := rule(A, B)
+  BinaryConstRight,  // Target := rule(A, Constant)
+  BinaryConstLeft,   // Target := rule(Constant, B)
+  PowerByCount,      // Target := A ^ Count, Count a whole number
 };
 
+// A step never writes a column that it reads.
 struct Step {
   StepKind Kind;
   uint8_t Item;
-  uint8_t Target;
+  uint8_t Target, A, B;
   int16_t Count;
   double Constant;
 };
 
-// The slot's code as steps. Top: the stack position of the result, whose
-// value is TopConstant when TopIsConstant. NoResult: no row has a result
-// (the code never reaches a real result, or is not code the compiler
-// writes).
+// The slot's code as steps, the fields it reads (into the columns
+// FieldColumn0 + field), and where the result stands: a constant, or a
+// column. ResultSettled: the result column holds values already settled
+// as the 6-byte real (every step's result is; a field's value need not
+// be). NoResult: no row has a result (the code never reaches a real
+// result, or is not code the compiler writes).
 struct ColumnProgram {
   Step Steps[control::CodeBytes];
   int StepCount;
-  int Top;
-  bool TopIsConstant;
-  double TopConstant;
+  uint8_t Fields[control::SampleFields];
+  int FieldCount;
+  bool ResultIsConstant;
+  double ResultConstant;
+  int ResultColumn;
+  bool ResultSettled;
   bool NoResult;
 };
 

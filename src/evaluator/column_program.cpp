@@ -1,6 +1,8 @@
 // Reading a slot's code into column steps. The stack height at every item
-// is fixed by the code alone, so each stack position becomes one column;
-// a position holds either a column or a value known before any row is read.
+// is fixed by the code alone, so the reading follows the stack: each
+// position holds a value known before any row is read, or the column that
+// will hold it. A result goes to a free column, and the columns of its
+// operands are given back afterwards, so no step writes what it reads.
 #include "evaluator/column_machine.h"
 
 namespace evaluator {
@@ -10,6 +12,7 @@ namespace {
 struct Entry {
   bool IsConstant;
   double Value;
+  int Column;
 };
 
 struct Reader {
@@ -17,12 +20,19 @@ struct Reader {
   ColumnProgram& Program;
   Entry Stack[StackSize + 1];
   int Height;
+  int Free[ValueColumns];  // the free value columns, as a stack
+  int FreeCount;
+  bool FieldRead[control::SampleFields];
 
-  void Add(StepKind kind, uint8_t item, int target, double constant = 0, int count = 0) {
-    Program.Steps[Program.StepCount++] = {kind, item, static_cast<uint8_t>(target), static_cast<int16_t>(count),
-                                          constant};
+  void Add(const Step& s) { Program.Steps[Program.StepCount++] = s; }
+  int TakeColumn() { return Free[--FreeCount]; }
+  void GiveBack(const Entry& e) {
+    if (!e.IsConstant && e.Column < ValueColumns) Free[FreeCount++] = e.Column;
   }
 };
+
+Entry Constant(double v) { return {true, v, 0}; }
+Entry InColumn(int c) { return {false, 0, c}; }
 
 // Pushes the operand at position p (moving p past a literal's bytes);
 // false when it names no value.
@@ -31,17 +41,17 @@ bool ReadOperand(Reader& r, const uint8_t* code, int& p) {
   if (r.Height == StackSize) return false;
   Entry& e = r.Stack[++r.Height];
   if (item < control::SampleFields) {
-    e = {false, 0};
-    r.Add(StepKind::Gather, item, r.Height);
+    e = InColumn(FieldColumn0 + item);
+    r.FieldRead[item] = true;
   } else if (item == compiler::ItemIndex) {
     if (r.State.SampleTable[0] == nullptr) return false;
-    e = {true, r.State.SampleTable[0]->Field[0]};
+    e = Constant(r.State.SampleTable[0]->Field[0]);
   } else if (item == compiler::ItemLiteral) {
     if (p + LiteralBytes > code[0]) return false;
-    e = {true, LiteralValue(code + p + 1)};
+    e = Constant(LiteralValue(code + p + 1));
     p += LiteralBytes;
   } else if (item > compiler::ItemLiteral) {
-    e = {true, ConstantOperand(item)};
+    e = Constant(ConstantOperand(item));
   } else {
     return false;
   }
@@ -51,36 +61,51 @@ bool ReadOperand(Reader& r, const uint8_t* code, int& p) {
 // A whole exponent that the power loop can run as a fixed count.
 bool IsCountExponent(double b) { return IsExponentIntegral(b) && b >= -32768.0 && b <= 32767.0; }
 
+bool GivesLeftOperand(uint8_t item) { return item == 0xC7 || item == 0xFF; }
+
 bool ReadBinary(Reader& r, uint8_t item) {
   if (r.Height < 2) return false;
   const Entry right = r.Stack[r.Height--];
-  Entry& left = r.Stack[r.Height];
-  Flag bad = 0;
-  if (left.IsConstant && right.IsConstant) {
-    left.Value = BinaryRules[item](left.Value, right.Value, bad);
-  } else if (right.IsConstant) {
-    if (item == compiler::ItemPower && IsCountExponent(right.Value))
-      r.Add(StepKind::PowerByCount, item, r.Height, 0, static_cast<int>(right.Value));
-    else
-      r.Add(StepKind::BinaryConstRight, item, r.Height, right.Value);
-  } else if (left.IsConstant) {
-    r.Add(StepKind::BinaryConstLeft, item, r.Height, left.Value);
-    left = {false, 0};
-  } else {
-    r.Add(StepKind::Binary, item, r.Height);
+  const Entry left = r.Stack[r.Height];
+  Entry& result = r.Stack[r.Height];
+  if (GivesLeftOperand(item)) {
+    r.GiveBack(right);
+    return true;
   }
-  return !bad;
+  if (left.IsConstant && right.IsConstant) {
+    Flag bad = 0;
+    result = Constant(BinaryRules[item](left.Value, right.Value, bad));
+    return bad == 0;
+  }
+  const int target = r.TakeColumn();
+  if (right.IsConstant && item == compiler::ItemPower && IsCountExponent(right.Value))
+    r.Add({StepKind::PowerByCount, item, uint8_t(target), uint8_t(left.Column), 0, int16_t(right.Value), 0});
+  else if (right.IsConstant)
+    r.Add({StepKind::BinaryConstRight, item, uint8_t(target), uint8_t(left.Column), 0, 0, right.Value});
+  else if (left.IsConstant)
+    r.Add({StepKind::BinaryConstLeft, item, uint8_t(target), 0, uint8_t(right.Column), 0, left.Value});
+  else
+    r.Add({StepKind::Binary, item, uint8_t(target), uint8_t(left.Column), uint8_t(right.Column), 0, 0});
+  r.GiveBack(left);
+  r.GiveBack(right);
+  result = InColumn(target);
+  return true;
 }
 
 bool ReadUnary(Reader& r, uint8_t item) {
   if (r.Height < 1) return false;
   Entry& e = r.Stack[r.Height];
-  Flag bad = 0;
-  if (e.IsConstant)
+  if (e.IsConstant) {
+    Flag bad = 0;
     e.Value = UnaryRules[item](e.Value, bad);
-  else
-    r.Add(StepKind::Unary, item, r.Height);
-  return !bad;
+    return bad == 0;
+  }
+  if (UnaryIsIdentityRules[item]) return true;
+  const int target = r.TakeColumn();
+  r.Add({StepKind::Unary, item, uint8_t(target), uint8_t(e.Column), 0, 0, 0});
+  r.GiveBack(e);
+  e = InColumn(target);
+  return true;
 }
 
 bool ReadItems(Reader& r, const uint8_t* code) {
@@ -103,16 +128,23 @@ bool ReadItems(Reader& r, const uint8_t* code) {
 }  // namespace
 
 void ReadProgram(const control::ProgramState& state, const uint8_t* code, ColumnProgram& program) {
-  program.StepCount = 0;
-  Reader r{state, program, {}, 0};
-  program.NoResult = !ReadItems(r, code);
-  if (program.NoResult) return;
+  ColumnProgram& p = program;
+  Reader r{state, p, {}, 0, {}, 0, {}};
+  for (int c = ValueColumns - 1; c >= 0; --c) r.Free[r.FreeCount++] = c;
+  p.StepCount = 0;
+  p.NoResult = !ReadItems(r, code);
+  if (p.NoResult) return;
+  p.FieldCount = 0;
+  for (int f = 0; f < control::SampleFields; ++f)
+    if (r.FieldRead[f]) p.Fields[p.FieldCount++] = static_cast<uint8_t>(f);
+
   const Entry& top = r.Stack[r.Height];
-  program.Top = r.Height;
-  program.TopIsConstant = top.IsConstant;
   Flag bad = 0;
-  program.TopConstant = top.IsConstant ? Settle(top.Value, bad) : 0;
-  program.NoResult = bad != 0;
+  p.ResultIsConstant = top.IsConstant;
+  p.ResultConstant = top.IsConstant ? Settle(top.Value, bad) : 0;
+  p.ResultColumn = top.Column;
+  p.ResultSettled = top.Column < ValueColumns;
+  p.NoResult = bad != 0;
 }
 
 }  // namespace evaluator

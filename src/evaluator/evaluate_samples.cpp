@@ -2,6 +2,8 @@
 // over the block calling the same value rule that Evaluate calls, so every
 // row gets the bits Evaluate would give it; a row whose flag is set at any
 // step gives 0.
+#include <cstring>
+
 #include "evaluator/column_machine.h"
 #include "evaluator/evaluator.h"
 
@@ -12,43 +14,50 @@ namespace {
 using control::SampleRow;
 
 struct Block {
-  alignas(64) double Column[StackSize + 1][Lanes];
+  alignas(64) double Column[Columns][Lanes];
   alignas(64) Flag Bad[Lanes];
   const SampleRow* Rows[Lanes];
 };
 
 using ColumnRule = void (*)(Block&, const Step&);
 
+// The value first, for every lane (for most items a call of the library
+// function), then the settling, which runs as vector code.
 template <int item>
 void UnaryColumn(Block& b, const Step& s) {
-  double* __restrict y = b.Column[s.Target];
+  double* __restrict t = b.Column[s.Target];
+  const double* __restrict a = b.Column[s.A];
   Flag* __restrict bad = b.Bad;
-  for (int i = 0; i < Lanes; ++i) y[i] = Unary<item>(y[i], bad[i]);
+  for (int i = 0; i < Lanes; ++i) t[i] = UnaryValue<item>(a[i], bad[i]);
+  if constexpr (UnarySettles<item>)
+    for (int i = 0; i < Lanes; ++i) t[i] = Settle(t[i], bad[i]);
 }
 
 template <int item>
 void BinaryColumn(Block& b, const Step& s) {
-  double* __restrict a = b.Column[s.Target];
-  const double* __restrict r = b.Column[s.Target + 1];
+  double* __restrict t = b.Column[s.Target];
+  const double* __restrict a = b.Column[s.A];
+  const double* __restrict r = b.Column[s.B];
   Flag* __restrict bad = b.Bad;
-  for (int i = 0; i < Lanes; ++i) a[i] = Binary<item>(a[i], r[i], bad[i]);
+  for (int i = 0; i < Lanes; ++i) t[i] = Binary<item>(a[i], r[i], bad[i]);
 }
 
 template <int item>
 void BinaryConstRightColumn(Block& b, const Step& s) {
-  double* __restrict a = b.Column[s.Target];
+  double* __restrict t = b.Column[s.Target];
+  const double* __restrict a = b.Column[s.A];
   Flag* __restrict bad = b.Bad;
   const double right = s.Constant;
-  for (int i = 0; i < Lanes; ++i) a[i] = Binary<item>(a[i], right, bad[i]);
+  for (int i = 0; i < Lanes; ++i) t[i] = Binary<item>(a[i], right, bad[i]);
 }
 
 template <int item>
 void BinaryConstLeftColumn(Block& b, const Step& s) {
-  double* __restrict a = b.Column[s.Target];
-  const double* __restrict r = b.Column[s.Target + 1];
+  double* __restrict t = b.Column[s.Target];
+  const double* __restrict r = b.Column[s.B];
   Flag* __restrict bad = b.Bad;
   const double left = s.Constant;
-  for (int i = 0; i < Lanes; ++i) a[i] = Binary<item>(left, r[i], bad[i]);
+  for (int i = 0; i < Lanes; ++i) t[i] = Binary<item>(left, r[i], bad[i]);
 }
 
 template <template <int> class Make, size_t... items>
@@ -66,31 +75,33 @@ constexpr std::array<ColumnRule, 256> BinaryColumns = MakeColumnRules<BinaryOf>(
 constexpr std::array<ColumnRule, 256> ConstRightColumns = MakeColumnRules<ConstRightOf>(Items);
 constexpr std::array<ColumnRule, 256> ConstLeftColumns = MakeColumnRules<ConstLeftOf>(Items);
 
-// The power loop of PowerIntegral, run over the block one factor at a time.
+// The power loop of PowerIntegral, run over a group of lanes at a time so
+// that the products stay in registers.
 void PowerByCountColumn(Block& b, const Step& s) {
-  double* __restrict a = b.Column[s.Target];
+  constexpr int Group = 8;
+  double* __restrict t = b.Column[s.Target];
+  const double* __restrict a = b.Column[s.A];
   Flag* __restrict bad = b.Bad;
-  alignas(64) double r[Lanes];
-  for (int i = 0; i < Lanes; ++i) r[i] = 1.0;
-  if (s.Count > 0) {
-    for (int k = 0; k < s.Count; ++k)
-      for (int i = 0; i < Lanes; ++i) r[i] *= a[i];
-  } else if (s.Count < 0) {
-    for (int k = 0; k < -s.Count; ++k)
-      for (int i = 0; i < Lanes; ++i) r[i] /= a[i];
-    for (int i = 0; i < Lanes; ++i) bad[i] |= a[i] == 0;
+  const int n = s.Count;
+  for (int g = 0; g < Lanes; g += Group) {
+    double r[Group];
+    for (int j = 0; j < Group; ++j) r[j] = 1.0;
+    if (n > 0) {
+      for (int k = 0; k < n; ++k)
+        for (int j = 0; j < Group; ++j) r[j] *= a[g + j];
+    } else {
+      for (int k = 0; k < -n; ++k)
+        for (int j = 0; j < Group; ++j) r[j] /= a[g + j];
+    }
+    for (int j = 0; j < Group; ++j) t[g + j] = r[j];
   }
-  for (int i = 0; i < Lanes; ++i) a[i] = Settle(r[i], bad[i]);
-}
-
-void GatherColumn(Block& b, const Step& s) {
-  double* __restrict v = b.Column[s.Target];
-  for (int i = 0; i < Lanes; ++i) v[i] = b.Rows[i]->Field[s.Item];
+  if (n < 0)
+    for (int i = 0; i < Lanes; ++i) MarkIf(a[i] == 0, bad[i]);
+  for (int i = 0; i < Lanes; ++i) t[i] = Settle(t[i], bad[i]);
 }
 
 void RunStep(Block& b, const Step& s) {
   switch (s.Kind) {
-    case StepKind::Gather: return GatherColumn(b, s);
     case StepKind::Unary: return UnaryColumns[s.Item](b, s);
     case StepKind::Binary: return BinaryColumns[s.Item](b, s);
     case StepKind::BinaryConstRight: return ConstRightColumns[s.Item](b, s);
@@ -99,29 +110,62 @@ void RunStep(Block& b, const Step& s) {
   }
 }
 
-// Rows first .. first + count - 1 into the block; a row outside the table,
-// or not reserved, reads a row of zeros and has no result. The lanes past
-// count repeat the block's first row, so every step runs over full blocks.
-void LoadRows(const control::ProgramState& state, int first, int count, Block& b) {
+// Rows first .. first + count - 1 into the block, and the fields that the
+// program reads into their columns. A row outside the table, or not
+// reserved, reads a row of zeros and has no result. The lanes past count
+// repeat the block's first row, so that every step runs over full blocks.
+void LoadRows(const control::ProgramState& state, const ColumnProgram& program, int first, int count, Block& b) {
   static constexpr SampleRow ZeroRow{};
-  for (int i = 0; i < Lanes; ++i) {
-    const int row = first + (i < count ? i : 0);
-    const SampleRow* p = row >= 0 && row < control::SampleRows ? state.SampleTable[row] : nullptr;
-    b.Bad[i] = p == nullptr;
-    b.Rows[i] = p == nullptr ? &ZeroRow : p;
+  const int f0 = program.FieldCount > 0 ? program.Fields[0] : 0;
+  double* __restrict v0 = b.Column[FieldColumn0 + f0];
+  if (count == Lanes && first >= 0 && first + Lanes <= control::SampleRows) {
+    const SampleRow* const* table = &state.SampleTable[first];
+    for (int i = 0; i < Lanes; ++i) {
+      const SampleRow* p = table[i];
+      const SampleRow* q = p != nullptr ? p : &ZeroRow;
+      b.Bad[i] = p != nullptr ? 0.0 : 1.0;
+      b.Rows[i] = q;
+      v0[i] = q->Field[f0];
+    }
+  } else {
+    for (int i = 0; i < Lanes; ++i) {
+      const int row = first + (i < count ? i : 0);
+      const SampleRow* p = row >= 0 && row < control::SampleRows ? state.SampleTable[row] : nullptr;
+      const SampleRow* q = p != nullptr ? p : &ZeroRow;
+      b.Bad[i] = p != nullptr ? 0.0 : 1.0;
+      b.Rows[i] = q;
+      v0[i] = q->Field[f0];
+    }
+  }
+  for (int k = 1; k < program.FieldCount; ++k) {
+    const int f = program.Fields[k];
+    double* __restrict v = b.Column[FieldColumn0 + f];
+    for (int i = 0; i < Lanes; ++i) v[i] = b.Rows[i]->Field[f];
   }
 }
 
 void RunBlock(const control::ProgramState& state, const ColumnProgram& program, int first, int count, Block& b,
               double* out) {
-  LoadRows(state, first, count, b);
+  LoadRows(state, program, first, count, b);
   for (int k = 0; k < program.StepCount; ++k) RunStep(b, program.Steps[k]);
-  const double* top = b.Column[program.Top];
-  for (int i = 0; i < count; ++i) {
-    Flag bad = b.Bad[i];
-    const double r = program.TopIsConstant ? program.TopConstant : Settle(top[i], bad);
-    out[i] = bad ? 0 : r;
+  alignas(64) double result[Lanes];
+  double* to = count == Lanes ? out : result;
+  const Flag* bad = b.Bad;
+  if (program.ResultIsConstant) {
+    const double c = program.ResultConstant;
+    for (int i = 0; i < Lanes; ++i) to[i] = bad[i] != 0 ? 0.0 : c;
+  } else if (program.ResultSettled) {
+    const double* top = b.Column[program.ResultColumn];
+    for (int i = 0; i < Lanes; ++i) to[i] = bad[i] != 0 ? 0.0 : top[i];
+  } else {
+    const double* top = b.Column[program.ResultColumn];
+    for (int i = 0; i < Lanes; ++i) {
+      Flag rowBad = bad[i];
+      const double r = Settle(top[i], rowBad);
+      to[i] = rowBad != 0 ? 0.0 : r;
+    }
   }
+  if (to == result) std::memcpy(out, result, sizeof(double) * count);
 }
 
 }  // namespace

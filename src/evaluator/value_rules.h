@@ -14,9 +14,12 @@
 
 namespace evaluator {
 
-// One flag per sample: nonzero when the sample has no result. A 64-bit
-// flag keeps the lanes of a column the width of a real.
-using Flag = uint64_t;
+// One flag per sample: nonzero when the sample has no result. The flag is
+// a real, and marking adds 1 to it, so that a column of flags is set with
+// the same vector instructions as a column of values.
+using Flag = double;
+
+inline void MarkIf(bool noResult, Flag& bad) { bad += noResult ? 1.0 : 0.0; }
 
 constexpr double SmallestReal = 0x1p-128;  // the smallest 6-byte real
 constexpr double Ln10 = std::numbers::ln10;
@@ -26,7 +29,7 @@ constexpr double Ln10 = std::numbers::ln10;
 // -0 becomes 0).
 inline double Settle(double r, Flag& bad) {
   const double a = std::fabs(r);
-  bad |= !(a <= compiler::Real48Max);
+  MarkIf(!(a <= compiler::Real48Max), bad);
   return a < SmallestReal ? 0.0 : r;
 }
 
@@ -34,7 +37,7 @@ inline double Settle(double r, Flag& bad) {
 inline int64_t Trunc32(double v, Flag& bad) {
   const double t = std::trunc(v);
   const bool ok = t >= -2147483648.0 && t <= 2147483647.0;
-  bad |= !ok;
+  MarkIf(!ok, bad);
   return static_cast<int64_t>(ok ? t : 0.0);
 }
 
@@ -42,7 +45,8 @@ inline double Truth(bool b) { return b ? compiler::Sand : compiler::Falsk; }
 
 // --- Three-valued logic: SAND is 1, FALSK 0, anything else undecided. ------
 inline double LogicalOf(bool isTrue, bool isFalse) {
-  return isTrue ? compiler::Sand : isFalse ? compiler::Falsk : compiler::Undecided;
+  const double r = isFalse ? compiler::Falsk : compiler::Undecided;
+  return isTrue ? compiler::Sand : r;
 }
 inline double LogicalAnd(double a, double b) {
   return LogicalOf(a == 1 && b == 1, a == 0 || b == 0);
@@ -63,17 +67,17 @@ inline double PowerIntegral(double a, int n, Flag& bad) {
     for (int k = 0; k < n; ++k) r *= a;
   else
     for (int k = 0; k < -n; ++k) r /= a;
-  bad |= n < 0 && a == 0;
+  MarkIf(n < 0 && a == 0, bad);
   return Settle(r, bad);
 }
 inline double PowerFractional(double a, double b, Flag& bad) {
-  bad |= !(a > 0);
+  MarkIf(!(a > 0), bad);
   return Settle(std::exp(std::log(a) * b), bad);
 }
 inline bool IsExponentIntegral(double b) { return b == std::trunc(b); }
 inline int ExponentOf(double b, Flag& bad) {
   const bool ok = b >= -32768.0 && b <= 32767.0;
-  bad |= !ok;
+  MarkIf(!ok, bad);
   return ok ? static_cast<int>(b) : 0;
 }
 inline double Power(double a, double b, Flag& bad) {
@@ -126,16 +130,16 @@ inline double Binary(double a, double b, Flag& bad) {
   } else if constexpr (item == ItemTimes) {
     return Settle(a * b, bad);
   } else if constexpr (item == ItemDivide) {
-    bad |= b == 0;
+    MarkIf(b == 0, bad);
     return Settle(a / b, bad);
   } else if constexpr (item == ItemDiv || item == ItemMod) {
     const int64_t x = Trunc32(a, bad);
     const int64_t y = Trunc32(b, bad);
-    bad |= y == 0;
+    MarkIf(y == 0, bad);
     const int64_t safe = y == 0 ? 1 : y;
     if constexpr (item == ItemMod) return static_cast<double>(x % safe);
     const int64_t q = x / safe;
-    bad |= q > INT32_MAX;  // only -2147483648 DIV -1
+    MarkIf(q > INT32_MAX, bad);  // only -2147483648 DIV -1
     return static_cast<double>(q);
   } else if constexpr (item == ItemMul) {
     const int64_t product = Trunc32(a, bad) * Trunc32(b, bad);
@@ -163,68 +167,75 @@ inline double Binary(double a, double b, Flag& bad) {
 inline double ArcSin(double y, Flag& bad) {
   if (y == 0) return 0;
   if (std::fabs(y) == 1) return y * compiler::Pi48 / 2.0;
-  bad |= !(std::fabs(y) < 1);
+  MarkIf(!(std::fabs(y) < 1), bad);
   const double s = std::sqrt(1.0 / (y * y) - 1.0);
   const double r = std::atan(1.0 / s);
-  return Settle(y < 0 ? -r : r, bad);
+  return y < 0 ? -r : r;
 }
 
 inline double ArcCos(double y, Flag& bad) {
   if (y == 0) return compiler::Pi48 / 2.0;
-  bad |= !(std::fabs(y) <= 1);
+  MarkIf(!(std::fabs(y) <= 1), bad);
   const double t = std::atan(std::sqrt(1.0 / (y * y) - 1.0));
-  return Settle(y > 0 ? t : compiler::Pi48 - t, bad);
+  return y > 0 ? t : compiler::Pi48 - t;
 }
 
-// The one-operand item `item` applied to y. The time units, REP and the
-// items without a rule give y unchanged.
+// The one-operand items that settle their result as the 6-byte real.
 template <int item>
-inline double Unary(double y, Flag& bad) {
+constexpr bool UnarySettles = (item >= compiler::ItemLn && item <= compiler::ItemSqrt) ||
+                              (item >= compiler::ItemSin && item <= compiler::ItemArcTan) ||
+                              item == compiler::ItemFrac || item == compiler::ItemAbs ||
+                              item == compiler::ItemRound || item == compiler::ItemInt || item == compiler::ItemNeg;
+
+// The one-operand item `item` applied to y, before its result is settled.
+// The time units, REP and the items without a rule give y unchanged.
+template <int item>
+inline double UnaryValue(double y, Flag& bad) {
   using namespace compiler;
   if constexpr (item == ItemLn) {
-    bad |= !(y > 0);
-    return Settle(std::log(y), bad);
+    MarkIf(!(y > 0), bad);
+    return std::log(y);
   } else if constexpr (item == ItemExp) {
-    return Settle(std::exp(y), bad);
+    return std::exp(y);
   } else if constexpr (item == ItemLog) {
-    bad |= !(y > 0);
-    return Settle(std::log(y) / Ln10, bad);
+    MarkIf(!(y > 0), bad);
+    return std::log(y) / Ln10;
   } else if constexpr (item == ItemE10) {
-    return Settle(std::exp(Ln10 * y), bad);
+    return std::exp(Ln10 * y);
   } else if constexpr (item == ItemSqr) {
-    return Settle(y * y, bad);
+    return y * y;
   } else if constexpr (item == ItemSqrt) {
-    bad |= !(y >= 0);
-    return Settle(std::sqrt(y), bad);
+    MarkIf(!(y >= 0), bad);
+    return std::sqrt(y);
   } else if constexpr (item == ItemSin) {
-    return Settle(std::sin(y), bad);
+    return std::sin(y);
   } else if constexpr (item == ItemArcSin) {
     return ArcSin(y, bad);
   } else if constexpr (item == ItemCos) {
-    return Settle(std::cos(y), bad);
+    return std::cos(y);
   } else if constexpr (item == ItemArcCos) {
     return ArcCos(y, bad);
   } else if constexpr (item == ItemTan) {
     const double c = std::cos(y);
-    bad |= c == 0;
-    return Settle(std::sin(y) / c, bad);
+    MarkIf(c == 0, bad);
+    return std::sin(y) / c;
   } else if constexpr (item == ItemArcTan) {
-    return Settle(std::atan(y), bad);
+    return std::atan(y);
   } else if constexpr (item == ItemFrac) {
-    return Settle(y - std::trunc(y), bad);
+    return y - std::trunc(y);
   } else if constexpr (item == ItemAbs) {
-    return Settle(std::fabs(y), bad);
+    return std::fabs(y);
   } else if constexpr (item == ItemRound) {
     const double r = std::round(y);  // halves away from zero
     const bool ok = r >= -2147483648.0 && r <= 2147483647.0;
-    bad |= !ok;
-    return Settle(ok ? r : 0.0, bad);
+    MarkIf(!ok, bad);
+    return ok ? r : 0.0;
   } else if constexpr (item == ItemInt) {
-    return Settle(std::trunc(y), bad);
+    return std::trunc(y);
   } else if constexpr (item == ItemNot) {
     return ~static_cast<int32_t>(Trunc32(y, bad));
   } else if constexpr (item == ItemNeg) {
-    return Settle(-y, bad);
+    return -y;
   } else if constexpr (item == ItemLogicalNot) {
     return LogicalNot(y);
   } else {
@@ -232,5 +243,16 @@ inline double Unary(double y, Flag& bad) {
     return y;
   }
 }
+
+template <int item>
+inline double Unary(double y, Flag& bad) {
+  const double r = UnaryValue<item>(y, bad);
+  if constexpr (UnarySettles<item>) return Settle(r, bad);
+  return r;
+}
+
+// Items whose result is their operand: no work at all.
+template <int item>
+constexpr bool UnaryIsIdentity = !UnarySettles<item> && item != compiler::ItemNot && item != compiler::ItemLogicalNot;
 
 }  // namespace evaluator
