@@ -205,8 +205,14 @@ void TerminalPresenter::WaitForKeys(Pc& pc) {
     pollfd p{InFd, POLLIN, 0};
     const int ready = poll(&p, 1, PendingCount > 0 ? EscWaitMs : IdleWaitMs);
     if (ready < 0) {
-      if (errno == EINTR) continue;
-      EndProgram(pc, 128 + SIGHUP);
+      if (errno != EINTR) EndProgram(pc, 128 + SIGHUP);
+      // A signal: the break, a resize, or a return from Ctrl+Z, after which
+      // the terminal shows something else: everything is drawn anew.
+      if (!BreakRequested) {
+        Showing = Shown::Nothing;
+        Show(pc);
+      }
+      continue;
     }
     if (ready == 0) {
       if (PendingCount > 0) TakeKeys(pc, true);

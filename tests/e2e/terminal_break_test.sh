@@ -52,4 +52,31 @@ for case in TERM:143 HUP:129 SEGV:139; do
   expect_terminal_given_back "SIG$sig"
   type_line clear
 done
+
+# Ctrl+Z gives the shell its screen; after fg the whole screen is back.
+for colours in "" "env COLORTERM=truecolor"; do
+  type_line "$colours '$KURVEX'"
+  wait_for 'Velkommen' || fail "no welcome screen before Ctrl+Z"
+  keys Space
+  wait_for '^ Variable: X' || fail "no formula screen before Ctrl+Z"
+  text 'abc'
+  wait_for '║abc' || fail "typing before Ctrl+Z"
+  keys C-z
+  wait_for 'Stopped' || fail "Ctrl+Z did not stop the program"
+  [ "$(tmux -L "$server" display -p -t k '#{alternate_on}')" = 0 ] || fail "Ctrl+Z kept the program's screen"
+  type_line fg
+  wait_for '^ Variable: X' || fail "no formula screen after fg ($colours)"
+  [ "$(cells 3 2 26)" = "Formel for 1. kurve: ║abc" ] || fail "window after fg ($colours): '$(cells 3 2 26)'"
+  [ "$(cells 8 23 23)$(cells 8 74 74)" = "╚╝" ] || fail "frame after fg ($colours)"
+  text 'd'
+  wait_for '║abcd' || fail "typing after fg ($colours)"
+  keys C-c
+  for i in $(seq 1 100); do
+    [ "$(tmux -L "$server" display -p -t k '#{alternate_on}')" = 0 ] && break
+    sleep 0.1
+  done
+  [ "$(tmux -L "$server" display -p -t k '#{alternate_on}')" = 0 ] || fail "Ctrl+C after fg kept the program's screen"
+  wait_for '^\$$' || fail "no prompt after Ctrl+C"
+  type_line clear
+done
 echo "ok"
