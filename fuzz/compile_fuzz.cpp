@@ -4,9 +4,14 @@
 // whole and one the compiler writes, at most 255 bytes, the value stack
 // never popped empty nor deeper than 20, every field item one the slot may
 // name, every end of repetition pointing at its loop start. Accepted code
-// is then evaluated on a few rows. A violated invariant traps.
+// is then evaluated on a few rows. A later slot may name more fields and
+// nothing else, so it must compile what an earlier slot compiled to the
+// same code, and fail where it failed for any reason but an unknown name.
+// A violated invariant traps.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -68,22 +73,44 @@ void Evaluate(control::ProgramState& state, int slot) {
   }
 }
 
+// What a slot's compile gave, for comparison with the next slot.
+struct Result {
+  bool Failed;
+  std::string Message;
+  int Pos;
+  uint8_t Code[control::CodeBytes];
+};
+
+void CompareWithEarlierSlot(const Result& earlier, const Result& now) {
+  if (!earlier.Failed) {
+    Require(!now.Failed);
+    Require(std::memcmp(earlier.Code, now.Code, earlier.Code[0] + 1u) == 0);
+  } else if (earlier.Message != "Ukendt felt") {
+    Require(now.Failed && now.Message == earlier.Message && now.Pos == earlier.Pos);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > MaxText) return 0;
+  size = std::min(size, MaxText);
   const std::string text(reinterpret_cast<const char*>(data), size);
   auto state = std::make_unique<control::ProgramState>();
   control::InitTables(*state);
   control::SampleRow rows[Rows];
   FillRows(rows);
   for (int r = 0; r < Rows; ++r) state->SampleTable[r] = &rows[r];
+  Result earlier{};
   for (int slot = 1; slot <= control::SlotCount; ++slot) {
     control::CurveSlot& s = state->Slots[slot];
     s.FormulaText = text;
     s.Code[0] = EarlierLength;
     state->NameCount = static_cast<int16_t>(slot);
     compiler::CompileFormula(*state, slot);
+    Result now{state->ErrorFlag, state->ErrorMessage, state->ErrorPos, {}};
+    std::memcpy(now.Code, s.Code, sizeof now.Code);
+    if (slot > 1) CompareWithEarlierSlot(earlier, now);
+    earlier = now;
     if (state->ErrorFlag) {
       Require(!state->ErrorMessage.empty());
       const bool empty = state->ErrorMessage == "Tomt udsagn";
