@@ -24,7 +24,8 @@ short AnsiColour(int pc) { return static_cast<short>(AnsiOfPc[pc & 7] + (pc & 8)
 
 // One pair for every foreground and background, numbered from 1.
 int PairOf(int fg, int bg, ColourDepth depth) {
-  if (depth == ColourDepth::Eight) return (fg & 7) + 8 * (bg & 7);  // pair 0 is black on black
+  // With 8 colours black on black falls on pair 0, the terminal's own colours.
+  if (depth == ColourDepth::Eight) return (fg & 7) + 8 * (bg & 7);
   return 1 + fg + 16 * bg;
 }
 

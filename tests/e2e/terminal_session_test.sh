@@ -25,7 +25,7 @@ done
 # The cursor waits on the window's first cell; the screen is brown (ANSI
 # yellow) on light grey.
 [ "$(tmux -L "$server" display -p -t k '#{cursor_x},#{cursor_y}')" = "23,2" ] || fail "cursor not at column 24, row 3"
-screen_colours | sed -n 25p | grep -qE $'^\e\\[(33;47|33m\e\\[47)m Afslut' || fail "help line not brown on light grey"
+screen_colours | sed -n 1p | grep -qE $'^\e\\[(33;47|33m\e\\[47)m Variable: X' || fail "screen not brown on light grey"
 
 text 'x*sin(x) æøå ÆØÅ'
 wait_for 'x\*sin\(x\) æøå ÆØÅ' || fail "typed characters do not appear"
@@ -63,6 +63,19 @@ keys BSpace Enter
 wait_end
 [ "$rc" = 0 ] || fail "exit code $rc in the C locale"
 expect_terminal_given_back "C locale"
+
+# A 256-colour terminal description: the same colours through its 16 ANSI colours.
+type_line clear
+run_kurvex "env TERM=tmux-256color"
+wait_for 'Velkommen' || fail "no welcome screen with 256 colours"
+keys Space
+wait_for '^ Variable: X' || fail "no formula screen with 256 colours"
+screen_colours | sed -n 1p | grep -qE $'^\e\\[(33;47|33m\e\\[47)m Variable: X' ||
+  fail "screen not brown on light grey with 256 colours: $(screen_colours | sed -n 1p | cat -v)"
+keys Enter
+wait_end
+[ "$rc" = 0 ] || fail "exit code $rc with 256 colours"
+expect_terminal_given_back "256 colours"
 
 # A terminal whose COLORTERM says truecolor gets the exact EGA brown on light grey.
 type_line clear
