@@ -70,7 +70,8 @@ void InstallTerminalSignals(int inFd, int outFd) {
   Install(SIGINT, OnBreak, 0);
   Install(SIGTERM, OnTermination, 0);
   Install(SIGHUP, OnTermination, 0);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+  // Ctrl+\ (SIGQUIT) dies like a crash, with the terminal given back first.
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
 }
 
 void SetTerminalResetBytes(const std::string& bytes) {

@@ -41,7 +41,7 @@ done
 # The program's process, a child of the pane's shell.
 kurvex_pid() { ps -o pid= --ppid "$(tmux -L "$server" display -p -t k '#{pane_pid}')" | tr -d ' ' | head -n1; }
 
-for case in TERM:143 HUP:129 SEGV:139; do
+for case in TERM:143 HUP:129 SEGV:139 QUIT:131; do
   sig=${case%%:*} want=${case##*:}
   reach formula
   pid=$(kurvex_pid)
