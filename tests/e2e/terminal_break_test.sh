@@ -10,7 +10,7 @@ start_shell 100 30
 
 # Brings a fresh run to one of its key waits.
 reach() {
-  rm -rf "$work/run" && mkdir -p "$work/run"
+  find "$work/run" -mindepth 1 -delete  # emptied, not replaced: it is the shell's directory
   run_kurvex
   wait_for 'Velkommen' || fail "$1: no welcome screen"
   [ "$1" = welcome ] && return
@@ -52,6 +52,17 @@ for case in TERM:143 HUP:129 SEGV:139 QUIT:131; do
   expect_terminal_given_back "SIG$sig"
   type_line clear
 done
+
+# A formula file that cannot be written ends the program with the error
+# number, the report readable on the terminal given back.
+reach save
+mkdir "$work/run/CURVES01.FKT"  # a directory in the way: EISDIR even for root
+keys Enter
+wait_end
+[ "$rc" = 21 ] || fail "exit code $rc when the formula file cannot be written"
+expect_terminal_given_back "formula file failure"
+wait_for 'Kan ikke skrive formelfilen CURVES01.FKT' || fail "no report after the terminal was given back"
+type_line clear
 
 # Ctrl+Z gives the shell its screen; after fg the whole screen is back.
 for colours in "" "env COLORTERM=truecolor"; do
