@@ -54,6 +54,7 @@ wait_end
 expect_terminal_given_back "S on the drawing"
 has_braille || fail "the picture did not stay after S"
 [ "$(braille_cells)" -ge 150 ] || fail "only part of the picture stayed after S"
+[ -z "$(ls -A "$work/run")" ] || fail "files written with plot output off: $(ls -A "$work/run")"
 
 # In true colour the curve has the exact EGA cyan, the paper the exact white.
 type_line clear
