@@ -66,6 +66,7 @@ TEST(CompileFormula, NegationAndUnaryPlus) {
       {"unary-plus", "+X", "01"},
       {"plus-then-minus", "2*+-X", "#2 01 F7 D2"},
       {"neg-group", "-(X+1)", "01 #1 D1 F7"},
+      {"neg-after-relation", "1<-2", "#1 #2 F7 C8"},
       {"neg-of-logical", "-SAND", "!Type passer ikke@1"},
   };
   CheckCases(cases);
