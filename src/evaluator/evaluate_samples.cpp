@@ -16,7 +16,6 @@ using control::SampleRow;
 struct Block {
   alignas(64) double Column[Columns][Lanes];
   alignas(64) Flag Bad[Lanes];
-  const SampleRow* Rows[Lanes];
 };
 
 using ColumnRule = void (*)(Block&, const Step&);
@@ -110,62 +109,66 @@ void RunStep(Block& b, const Step& s) {
   }
 }
 
-// Rows first .. first + count - 1 into the block, and the fields that the
-// program reads into their columns. A row outside the table, or not
-// reserved, reads a row of zeros and has no result. The lanes past count
-// repeat the block's first row, so that every step runs over full blocks.
-void LoadRows(const control::ProgramState& state, const ColumnProgram& program, int first, int count, Block& b) {
-  static constexpr SampleRow ZeroRow{};
-  const int f0 = program.FieldCount > 0 ? program.Fields[0] : 0;
-  double* __restrict v0 = b.Column[FieldColumn0 + f0];
-  if (count == Lanes && first >= 0 && first + Lanes <= control::SampleRows) {
-    const SampleRow* const* table = &state.SampleTable[first];
-    for (int i = 0; i < Lanes; ++i) {
-      const SampleRow* p = table[i];
-      const SampleRow* q = p != nullptr ? p : &ZeroRow;
-      b.Bad[i] = p != nullptr ? 0.0 : 1.0;
-      b.Rows[i] = q;
-      v0[i] = q->Field[f0];
-    }
-  } else {
-    for (int i = 0; i < Lanes; ++i) {
-      const int row = first + (i < count ? i : 0);
-      const SampleRow* p = row >= 0 && row < control::SampleRows ? state.SampleTable[row] : nullptr;
-      const SampleRow* q = p != nullptr ? p : &ZeroRow;
-      b.Bad[i] = p != nullptr ? 0.0 : 1.0;
-      b.Rows[i] = q;
-      v0[i] = q->Field[f0];
-    }
+// The rows of lanes 0..Lanes-1 of a block: rows first .. first + count - 1,
+// then the block's first row again, so that every step runs over full
+// blocks. A row outside the table, or not reserved, is null.
+void ListRows(const control::ProgramState& state, int first, int count, const SampleRow** rows) {
+  for (int i = 0; i < Lanes; ++i) {
+    const int row = first + (i < count ? i : 0);
+    rows[i] = row >= 0 && row < control::SampleRows ? state.SampleTable[row] : nullptr;
   }
-  for (int k = 1; k < program.FieldCount; ++k) {
+}
+
+// Reads the fields that the program uses into their columns. A null row
+// reads as a row of zeros and has no result.
+void LoadFields(const ColumnProgram& program, const SampleRow* const* __restrict rows, Block& b) {
+  static constexpr SampleRow ZeroRow{};
+  Flag* __restrict bad = b.Bad;
+  for (int i = 0; i < Lanes; ++i) bad[i] = rows[i] != nullptr ? 0.0 : 1.0;
+  for (int k = 0; k < program.FieldCount; ++k) {
     const int f = program.Fields[k];
     double* __restrict v = b.Column[FieldColumn0 + f];
-    for (int i = 0; i < Lanes; ++i) v[i] = b.Rows[i]->Field[f];
+    for (int i = 0; i < Lanes; ++i) v[i] = (rows[i] != nullptr ? rows[i] : &ZeroRow)->Field[f];
+  }
+}
+
+// out[i] := the result of lane i, or 0 where the lane has none.
+void StoreResults(const ColumnProgram& program, const Block& b, double* __restrict out) {
+  const Flag* __restrict bad = b.Bad;
+  if (program.ResultIsConstant) {
+    const double c = program.ResultConstant;
+    for (int i = 0; i < Lanes; ++i) out[i] = bad[i] != 0 ? 0.0 : c;
+    return;
+  }
+  const double* __restrict top = b.Column[program.ResultColumn];
+  if (program.ResultSettled) {
+    for (int i = 0; i < Lanes; ++i) {
+      const double v = top[i];
+      out[i] = bad[i] != 0 ? 0.0 : v;
+    }
+    return;
+  }
+  for (int i = 0; i < Lanes; ++i) {
+    Flag rowBad = bad[i];
+    const double r = Settle(top[i], rowBad);
+    out[i] = rowBad != 0 ? 0.0 : r;
   }
 }
 
 void RunBlock(const control::ProgramState& state, const ColumnProgram& program, int first, int count, Block& b,
               double* out) {
-  LoadRows(state, program, first, count, b);
+  const SampleRow* own[Lanes];
+  const bool whole = count == Lanes && first >= 0 && first + Lanes <= control::SampleRows;
+  if (!whole) ListRows(state, first, count, own);
+  LoadFields(program, whole ? &state.SampleTable[first] : own, b);
   for (int k = 0; k < program.StepCount; ++k) RunStep(b, program.Steps[k]);
-  alignas(64) double result[Lanes];
-  double* to = count == Lanes ? out : result;
-  const Flag* bad = b.Bad;
-  if (program.ResultIsConstant) {
-    const double c = program.ResultConstant;
-    for (int i = 0; i < Lanes; ++i) to[i] = bad[i] != 0 ? 0.0 : c;
-  } else if (program.ResultSettled) {
-    const double* top = b.Column[program.ResultColumn];
-    for (int i = 0; i < Lanes; ++i) to[i] = bad[i] != 0 ? 0.0 : top[i];
-  } else {
-    const double* top = b.Column[program.ResultColumn];
-    for (int i = 0; i < Lanes; ++i) {
-      Flag rowBad = bad[i];
-      const double r = Settle(top[i], rowBad);
-      to[i] = rowBad != 0 ? 0.0 : r;
-    }
+  if (count == Lanes) {
+    StoreResults(program, b, out);
+    return;
   }
-  if (to == result) std::memcpy(out, result, sizeof(double) * count);
+  alignas(64) double result[Lanes];
+  StoreResults(program, b, result);
+  std::memcpy(out, result, sizeof(double) * count);
 }
 
 }  // namespace

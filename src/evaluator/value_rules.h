@@ -4,6 +4,8 @@
 // bits. A function that meets an operation without a real result sets
 // `bad` and returns some value that is then never used; the sample gives 0.
 #pragma once
+#include <math.h>
+
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -216,9 +218,10 @@ inline double UnaryValue(double y, Flag& bad) {
   } else if constexpr (item == ItemArcCos) {
     return ArcCos(y, bad);
   } else if constexpr (item == ItemTan) {
-    const double c = std::cos(y);
-    MarkIf(c == 0, bad);
-    return std::sin(y) / c;
+    double sine, cosine;
+    ::sincos(y, &sine, &cosine);  // the sine and the cosine in one call
+    MarkIf(cosine == 0, bad);
+    return sine / cosine;
   } else if constexpr (item == ItemArcTan) {
     return std::atan(y);
   } else if constexpr (item == ItemFrac) {
