@@ -13,50 +13,67 @@ namespace {
 
 using control::SampleRow;
 
+// Width: the lanes in use, the rows of the block rounded up to a multiple
+// of LaneGroup (the lanes past the rows repeat the block's first row).
 struct Block {
   alignas(64) double Column[Columns][Lanes];
   alignas(64) Flag Bad[Lanes];
+  int Width;
 };
+
+constexpr int LaneGroup = 8;
 
 using ColumnRule = void (*)(Block&, const Step&);
 
-// The value first, for every lane (for most items a call of the library
-// function), then the settling, which runs as vector code.
+// An item that calls a library function gets its values first, then the
+// settling, which thus runs as vector code; every other item is one loop.
+template <int item>
+constexpr bool CallsLibrary = UnarySettles<item> && (item < compiler::ItemSqr || item > compiler::ItemSqrt) &&
+                              item != compiler::ItemFrac && item != compiler::ItemAbs &&
+                              item != compiler::ItemRound && item != compiler::ItemInt && item != compiler::ItemNeg;
+
 template <int item>
 void UnaryColumn(Block& b, const Step& s) {
+  const int w = b.Width;
   double* __restrict t = b.Column[s.Target];
   const double* __restrict a = b.Column[s.A];
   Flag* __restrict bad = b.Bad;
-  for (int i = 0; i < Lanes; ++i) t[i] = UnaryValue<item>(a[i], bad[i]);
-  if constexpr (UnarySettles<item>)
-    for (int i = 0; i < Lanes; ++i) t[i] = Settle(t[i], bad[i]);
+  if constexpr (CallsLibrary<item>) {
+    for (int i = 0; i < w; ++i) t[i] = UnaryValue<item>(a[i], bad[i]);
+    for (int i = 0; i < w; ++i) t[i] = Settle(t[i], bad[i]);
+  } else {
+    for (int i = 0; i < w; ++i) t[i] = Unary<item>(a[i], bad[i]);
+  }
 }
 
 template <int item>
 void BinaryColumn(Block& b, const Step& s) {
+  const int w = b.Width;
   double* __restrict t = b.Column[s.Target];
   const double* __restrict a = b.Column[s.A];
   const double* __restrict r = b.Column[s.B];
   Flag* __restrict bad = b.Bad;
-  for (int i = 0; i < Lanes; ++i) t[i] = Binary<item>(a[i], r[i], bad[i]);
+  for (int i = 0; i < w; ++i) t[i] = Binary<item>(a[i], r[i], bad[i]);
 }
 
 template <int item>
 void BinaryConstRightColumn(Block& b, const Step& s) {
+  const int w = b.Width;
   double* __restrict t = b.Column[s.Target];
   const double* __restrict a = b.Column[s.A];
   Flag* __restrict bad = b.Bad;
   const double right = s.Constant;
-  for (int i = 0; i < Lanes; ++i) t[i] = Binary<item>(a[i], right, bad[i]);
+  for (int i = 0; i < w; ++i) t[i] = Binary<item>(a[i], right, bad[i]);
 }
 
 template <int item>
 void BinaryConstLeftColumn(Block& b, const Step& s) {
+  const int w = b.Width;
   double* __restrict t = b.Column[s.Target];
   const double* __restrict r = b.Column[s.B];
   Flag* __restrict bad = b.Bad;
   const double left = s.Constant;
-  for (int i = 0; i < Lanes; ++i) t[i] = Binary<item>(left, r[i], bad[i]);
+  for (int i = 0; i < w; ++i) t[i] = Binary<item>(left, r[i], bad[i]);
 }
 
 template <template <int> class Make, size_t... items>
@@ -77,12 +94,13 @@ constexpr std::array<ColumnRule, 256> ConstLeftColumns = MakeColumnRules<ConstLe
 // The power loop of PowerIntegral, run over a group of lanes at a time so
 // that the products stay in registers.
 void PowerByCountColumn(Block& b, const Step& s) {
+  const int w = b.Width;
   constexpr int Group = 8;
   double* __restrict t = b.Column[s.Target];
   const double* __restrict a = b.Column[s.A];
   Flag* __restrict bad = b.Bad;
   const int n = s.Count;
-  for (int g = 0; g < Lanes; g += Group) {
+  for (int g = 0; g < w; g += Group) {
     double r[Group];
     for (int j = 0; j < Group; ++j) r[j] = 1.0;
     if (n > 0) {
@@ -95,8 +113,8 @@ void PowerByCountColumn(Block& b, const Step& s) {
     for (int j = 0; j < Group; ++j) t[g + j] = r[j];
   }
   if (n < 0)
-    for (int i = 0; i < Lanes; ++i) MarkIf(a[i] == 0, bad[i]);
-  for (int i = 0; i < Lanes; ++i) t[i] = Settle(t[i], bad[i]);
+    for (int i = 0; i < w; ++i) MarkIf(a[i] == 0, bad[i]);
+  for (int i = 0; i < w; ++i) t[i] = Settle(t[i], bad[i]);
 }
 
 void RunStep(Block& b, const Step& s) {
@@ -110,8 +128,7 @@ void RunStep(Block& b, const Step& s) {
 }
 
 // The rows of lanes 0..Lanes-1 of a block: rows first .. first + count - 1,
-// then the block's first row again, so that every step runs over full
-// blocks. A row outside the table, or not reserved, is null.
+// then the block's first row again. A row outside the table, or not reserved, is null.
 void ListRows(const control::ProgramState& state, int first, int count, const SampleRow** rows) {
   for (int i = 0; i < Lanes; ++i) {
     const int row = first + (i < count ? i : 0);
@@ -122,33 +139,35 @@ void ListRows(const control::ProgramState& state, int first, int count, const Sa
 // Reads the fields that the program uses into their columns. A null row
 // reads as a row of zeros and has no result.
 void LoadFields(const ColumnProgram& program, const SampleRow* const* __restrict rows, Block& b) {
+  const int w = b.Width;
   static constexpr SampleRow ZeroRow{};
   Flag* __restrict bad = b.Bad;
-  for (int i = 0; i < Lanes; ++i) bad[i] = rows[i] != nullptr ? 0.0 : 1.0;
+  for (int i = 0; i < w; ++i) bad[i] = rows[i] != nullptr ? 0.0 : 1.0;
   for (int k = 0; k < program.FieldCount; ++k) {
     const int f = program.Fields[k];
     double* __restrict v = b.Column[FieldColumn0 + f];
-    for (int i = 0; i < Lanes; ++i) v[i] = (rows[i] != nullptr ? rows[i] : &ZeroRow)->Field[f];
+    for (int i = 0; i < w; ++i) v[i] = (rows[i] != nullptr ? rows[i] : &ZeroRow)->Field[f];
   }
 }
 
 // out[i] := the result of lane i, or 0 where the lane has none.
 void StoreResults(const ColumnProgram& program, const Block& b, double* __restrict out) {
+  const int w = b.Width;
   const Flag* __restrict bad = b.Bad;
   if (program.ResultIsConstant) {
     const double c = program.ResultConstant;
-    for (int i = 0; i < Lanes; ++i) out[i] = bad[i] != 0 ? 0.0 : c;
+    for (int i = 0; i < w; ++i) out[i] = bad[i] != 0 ? 0.0 : c;
     return;
   }
   const double* __restrict top = b.Column[program.ResultColumn];
   if (program.ResultSettled) {
-    for (int i = 0; i < Lanes; ++i) {
+    for (int i = 0; i < w; ++i) {
       const double v = top[i];
       out[i] = bad[i] != 0 ? 0.0 : v;
     }
     return;
   }
-  for (int i = 0; i < Lanes; ++i) {
+  for (int i = 0; i < w; ++i) {
     Flag rowBad = bad[i];
     const double r = Settle(top[i], rowBad);
     out[i] = rowBad != 0 ? 0.0 : r;
@@ -158,11 +177,12 @@ void StoreResults(const ColumnProgram& program, const Block& b, double* __restri
 void RunBlock(const control::ProgramState& state, const ColumnProgram& program, int first, int count, Block& b,
               double* out) {
   const SampleRow* own[Lanes];
+  b.Width = (count + LaneGroup - 1) / LaneGroup * LaneGroup;
   const bool whole = count == Lanes && first >= 0 && first + Lanes <= control::SampleRows;
   if (!whole) ListRows(state, first, count, own);
   LoadFields(program, whole ? &state.SampleTable[first] : own, b);
   for (int k = 0; k < program.StepCount; ++k) RunStep(b, program.Steps[k]);
-  if (count == Lanes) {
+  if (count == b.Width) {
     StoreResults(program, b, out);
     return;
   }
