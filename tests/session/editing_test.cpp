@@ -4,28 +4,12 @@
 
 #include "platform/script_presenter.h"
 #include "testkit/screen_text.h"
+#include "testkit/key_script.h"
 #include "testkit/session.h"
 
 using namespace testkit;
 
 namespace {
-
-// A key script built piece by piece; Add returns the number of the piece's
-// first key, which is also the number of the snapshot taken while the
-// program waited for it.
-struct Script {
-  std::string Keys;
-  size_t Count = 0;
-  size_t Add(const std::string& piece) {
-    std::vector<platform::KeyEvent> keys;
-    std::string error;
-    EXPECT_TRUE(platform::ParseKeyScript(piece, keys, error)) << error;
-    Keys += piece;
-    const size_t first = Count;
-    Count += keys.size();
-    return first;
-  }
-};
 
 struct CursorSeen {
   int Column = 0, Row = 0, Start = 0, End = 0;

@@ -7,6 +7,7 @@
 #include "control/range_entry.h"
 #include "platform/script_presenter.h"
 #include "testkit/screen_text.h"
+#include "testkit/key_script.h"
 #include "testkit/session.h"
 
 using namespace testkit;
@@ -15,23 +16,6 @@ namespace {
 
 constexpr int Inverted = 0x67;  // an open field: light grey on brown
 constexpr int Normal = 0x76;
-
-// A key script built piece by piece; Add returns the number of the piece's
-// first key, which is also the number of the snapshot taken while the
-// program waited for it.
-struct Script {
-  std::string Keys;
-  size_t Count = 0;
-  size_t Add(const std::string& piece) {
-    std::vector<platform::KeyEvent> keys;
-    std::string error;
-    EXPECT_TRUE(platform::ParseKeyScript(piece, keys, error)) << error;
-    Keys += piece;
-    const size_t first = Count;
-    Count += keys.size();
-    return first;
-  }
-};
 
 // What a range field looked like at one key wait.
 struct FieldSeen {
