@@ -136,9 +136,28 @@ done
 xdotool type --delay 40 'æøå'
 xdotool key --delay 40 shift+AE shift+Ooblique shift+Aring
 await "the typed Danish letters" expect SHOT "$font" 3 24 "æøåÆØÅ"
-for _ in 1 2 3 4 5 6; do xdotool key BackSpace; done
-xdotool type --delay 40 'X*SIN(X)'
-await "the typed formula" expect SHOT "$font" 3 24 "X*SIN(X)       "
+
+# The editing keys reach the formula editor as the PC's keys; each step
+# shows in the first window's line (blanks after it: nothing left over).
+edit() {
+  local want=$1
+  shift
+  for k in "$@"; do
+    case $k in
+      text:*) xdotool type --delay 40 "${k#text:}" ;;
+      *) xdotool key "$k" ;;
+    esac
+  done
+  await "\"$want\" after $*" expect SHOT "$font" 3 24 "$want   "
+}
+edit "æøåÆ" BackSpace BackSpace
+edit "" ctrl+Home
+edit "ABC" text:ABC
+edit "BC" Home Delete
+edit "B" End BackSpace
+edit "BXZ" text:Z Left text:X
+edit "SIN(X)" ctrl+Home text:X*SIN\(X\) Left Left Left Left Left Left ctrl+BackSpace
+edit "X*SIN(X)" Home text:X* End
 xdotool key Return
 # The range entry asks for both ends; Enter accepts each as offered.
 for _ in 1 2 3; do
