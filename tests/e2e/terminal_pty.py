@@ -67,8 +67,9 @@ def pump(seconds):
         try:
             chunk = os.read(fd, 65536)
         except OSError:
-            return
-        if not chunk:
+            chunk = b""
+        if not chunk:  # the program has closed the terminal
+            time.sleep(max(0.0, end - time.monotonic()))
             return
         before = len(out)
         out += chunk
@@ -127,11 +128,21 @@ if MODE == "silent":
     typed([LATE_REPLIES])
 typed([b"\r", b"\r", b"\r", b"\r"])
 wait_for(rb"Gem i fil", "save prompt in the second cycle", mark)
+mark = len(out)
 typed([b"\r"])
-pump(1.0)
+wait_for(PICTURE, "drawing in the second cycle", mark)
 typed([b"S"])
-pump(1.0)
-_, status = os.waitpid(pid, 0)
+# Read on while waiting: the picture printed at the end must not stall on
+# a full terminal.
+status = None
+for _ in range(200):
+    pump(0.05)
+    done, status = os.waitpid(pid, os.WNOHANG)
+    if done:
+        break
+else:
+    os.kill(pid, 9)
+    fail("the program did not end after S")
 if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
     fail("exit status %r after S" % status)
 
