@@ -21,7 +21,7 @@ struct Block {
   int Width;
 };
 
-constexpr int LaneGroup = 8;
+constexpr int LaneGroup = 16;
 
 using ColumnRule = void (*)(Block&, const Step&);
 
@@ -33,7 +33,7 @@ constexpr bool CallsLibrary = UnarySettles<item> && (item < compiler::ItemSqr ||
                               item != compiler::ItemRound && item != compiler::ItemInt && item != compiler::ItemNeg;
 
 template <int item>
-void UnaryColumn(Block& b, const Step& s) {
+[[gnu::always_inline]] inline void UnaryColumn(Block& b, const Step& s) {
   const int w = b.Width;
   double* __restrict t = b.Column[s.Target];
   const double* __restrict a = b.Column[s.A];
@@ -47,7 +47,7 @@ void UnaryColumn(Block& b, const Step& s) {
 }
 
 template <int item>
-void BinaryColumn(Block& b, const Step& s) {
+[[gnu::always_inline]] inline void BinaryColumn(Block& b, const Step& s) {
   const int w = b.Width;
   double* __restrict t = b.Column[s.Target];
   const double* __restrict a = b.Column[s.A];
@@ -57,7 +57,7 @@ void BinaryColumn(Block& b, const Step& s) {
 }
 
 template <int item>
-void BinaryConstRightColumn(Block& b, const Step& s) {
+[[gnu::always_inline]] inline void BinaryConstRightColumn(Block& b, const Step& s) {
   const int w = b.Width;
   double* __restrict t = b.Column[s.Target];
   const double* __restrict a = b.Column[s.A];
@@ -67,7 +67,7 @@ void BinaryConstRightColumn(Block& b, const Step& s) {
 }
 
 template <int item>
-void BinaryConstLeftColumn(Block& b, const Step& s) {
+[[gnu::always_inline]] inline void BinaryConstLeftColumn(Block& b, const Step& s) {
   const int w = b.Width;
   double* __restrict t = b.Column[s.Target];
   const double* __restrict r = b.Column[s.B];
@@ -76,26 +76,11 @@ void BinaryConstLeftColumn(Block& b, const Step& s) {
   for (int i = 0; i < w; ++i) t[i] = Binary<item>(left, r[i], bad[i]);
 }
 
-template <template <int> class Make, size_t... items>
-constexpr std::array<ColumnRule, 256> MakeColumnRules(std::index_sequence<items...>) {
-  return {Make<static_cast<int>(items)>::Rule...};
-}
-template <int item> struct UnaryOf { static constexpr ColumnRule Rule = &UnaryColumn<item>; };
-template <int item> struct BinaryOf { static constexpr ColumnRule Rule = &BinaryColumn<item>; };
-template <int item> struct ConstRightOf { static constexpr ColumnRule Rule = &BinaryConstRightColumn<item>; };
-template <int item> struct ConstLeftOf { static constexpr ColumnRule Rule = &BinaryConstLeftColumn<item>; };
-
-constexpr auto Items = std::make_index_sequence<256>();
-constexpr std::array<ColumnRule, 256> UnaryColumns = MakeColumnRules<UnaryOf>(Items);
-constexpr std::array<ColumnRule, 256> BinaryColumns = MakeColumnRules<BinaryOf>(Items);
-constexpr std::array<ColumnRule, 256> ConstRightColumns = MakeColumnRules<ConstRightOf>(Items);
-constexpr std::array<ColumnRule, 256> ConstLeftColumns = MakeColumnRules<ConstLeftOf>(Items);
-
 // The power loop of PowerIntegral, run over a group of lanes at a time so
 // that the products stay in registers.
-void PowerByCountColumn(Block& b, const Step& s) {
+[[gnu::always_inline]] inline void PowerByCountColumn(Block& b, const Step& s) {
   const int w = b.Width;
-  constexpr int Group = 8;
+  constexpr int Group = LaneGroup;
   double* __restrict t = b.Column[s.Target];
   const double* __restrict a = b.Column[s.A];
   Flag* __restrict bad = b.Bad;
@@ -117,13 +102,60 @@ void PowerByCountColumn(Block& b, const Step& s) {
   for (int i = 0; i < w; ++i) t[i] = Settle(t[i], bad[i]);
 }
 
-void RunStep(Block& b, const Step& s) {
+// The loops above in two builds: for every x86-64 processor, and for
+// those with AVX2, where the same operations run on four lanes at once
+// (the results are the same; no operation is fused).
+struct Kernels {
+  std::array<ColumnRule, 256> Unary, Binary, ConstRight, ConstLeft;
+  ColumnRule Power;
+};
+
+template <int item> void UnaryNarrow(Block& b, const Step& s) { UnaryColumn<item>(b, s); }
+template <int item> void BinaryNarrow(Block& b, const Step& s) { BinaryColumn<item>(b, s); }
+template <int item> void ConstRightNarrow(Block& b, const Step& s) { BinaryConstRightColumn<item>(b, s); }
+template <int item> void ConstLeftNarrow(Block& b, const Step& s) { BinaryConstLeftColumn<item>(b, s); }
+void PowerNarrow(Block& b, const Step& s) { PowerByCountColumn(b, s); }
+
+template <size_t... items>
+constexpr Kernels MakeNarrowKernels(std::index_sequence<items...>) {
+  return {{&UnaryNarrow<int(items)>...}, {&BinaryNarrow<int(items)>...}, {&ConstRightNarrow<int(items)>...},
+          {&ConstLeftNarrow<int(items)>...}, &PowerNarrow};
+}
+constexpr Kernels NarrowKernels = MakeNarrowKernels(std::make_index_sequence<256>());
+
+#if defined(__x86_64__)
+template <int item> [[gnu::target("avx2")]] void UnaryWide(Block& b, const Step& s) { UnaryColumn<item>(b, s); }
+template <int item> [[gnu::target("avx2")]] void BinaryWide(Block& b, const Step& s) { BinaryColumn<item>(b, s); }
+template <int item> [[gnu::target("avx2")]] void ConstRightWide(Block& b, const Step& s) {
+  BinaryConstRightColumn<item>(b, s);
+}
+template <int item> [[gnu::target("avx2")]] void ConstLeftWide(Block& b, const Step& s) {
+  BinaryConstLeftColumn<item>(b, s);
+}
+[[gnu::target("avx2")]] void PowerWide(Block& b, const Step& s) { PowerByCountColumn(b, s); }
+
+template <size_t... items>
+constexpr Kernels MakeWideKernels(std::index_sequence<items...>) {
+  return {{&UnaryWide<int(items)>...}, {&BinaryWide<int(items)>...}, {&ConstRightWide<int(items)>...},
+          {&ConstLeftWide<int(items)>...}, &PowerWide};
+}
+constexpr Kernels WideKernels = MakeWideKernels(std::make_index_sequence<256>());
+
+const Kernels& KernelsOfThisProcessor() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide ? WideKernels : NarrowKernels;
+}
+#else
+const Kernels& KernelsOfThisProcessor() { return NarrowKernels; }
+#endif
+
+void RunStep(const Kernels& k, Block& b, const Step& s) {
   switch (s.Kind) {
-    case StepKind::Unary: return UnaryColumns[s.Item](b, s);
-    case StepKind::Binary: return BinaryColumns[s.Item](b, s);
-    case StepKind::BinaryConstRight: return ConstRightColumns[s.Item](b, s);
-    case StepKind::BinaryConstLeft: return ConstLeftColumns[s.Item](b, s);
-    case StepKind::PowerByCount: return PowerByCountColumn(b, s);
+    case StepKind::Unary: return k.Unary[s.Item](b, s);
+    case StepKind::Binary: return k.Binary[s.Item](b, s);
+    case StepKind::BinaryConstRight: return k.ConstRight[s.Item](b, s);
+    case StepKind::BinaryConstLeft: return k.ConstLeft[s.Item](b, s);
+    case StepKind::PowerByCount: return k.Power(b, s);
   }
 }
 
@@ -174,14 +206,14 @@ void StoreResults(const ColumnProgram& program, const Block& b, double* __restri
   }
 }
 
-void RunBlock(const control::ProgramState& state, const ColumnProgram& program, int first, int count, Block& b,
-              double* out) {
+void RunBlock(const control::ProgramState& state, const ColumnProgram& program, const Kernels& kernels, int first,
+              int count, Block& b, double* out) {
   const SampleRow* own[Lanes];
   b.Width = (count + LaneGroup - 1) / LaneGroup * LaneGroup;
   const bool whole = count == Lanes && first >= 0 && first + Lanes <= control::SampleRows;
   if (!whole) ListRows(state, first, count, own);
   LoadFields(program, whole ? &state.SampleTable[first] : own, b);
-  for (int k = 0; k < program.StepCount; ++k) RunStep(b, program.Steps[k]);
+  for (int k = 0; k < program.StepCount; ++k) RunStep(kernels, b, program.Steps[k]);
   if (count == b.Width) {
     StoreResults(program, b, out);
     return;
@@ -206,10 +238,11 @@ void EvaluateSamples(const control::ProgramState& state, int slot, int first, in
     for (int i = 0; i < total; ++i) out[i] = 0;
     return;
   }
+  const Kernels& kernels = KernelsOfThisProcessor();
   Block block;
   for (int done = 0; done < total; done += Lanes) {
     const int count = total - done < Lanes ? total - done : Lanes;
-    RunBlock(state, program, first + done, count, block, out + done);
+    RunBlock(state, program, kernels, first + done, count, block, out + done);
   }
 }
 
