@@ -159,24 +159,36 @@ edit "BXZ" text:Z Left text:X
 edit "SIN(X)" ctrl+Home text:X*SIN\(X\) Left Left Left Left Left Left ctrl+BackSpace
 edit "X*SIN(X)" Home text:X* End
 xdotool key Return
-# The range entry asks for both ends; Enter accepts each as offered.
-for _ in 1 2 3; do
-  check expect "$work/now.xwd" "$font" 10 2 "Formel for 2. kurve:" 2>/dev/null && break
-  xdotool key Return
-  sleep 0.5
+# The range entry asks for both ends; Enter accepts each as offered. Enter
+# on the empty second window and Ctrl+End at the save prompt then draw.
+accept_range_and_draw() {
   shot now
-done
-await "the second formula window" expect SHOT "$font" 10 2 "Formel for 2. kurve:"
-check expect "$work/now.xwd" "$font" 3 24 "X*SIN(X)" || fail "the first formula"
-xdotool key Return
-await "the save prompt" expect SHOT "$font" 24 2 "Gem i fil: (^End = skip)"
-xdotool key ctrl+End
-await "the drawing" drawing SHOT
+  for _ in 1 2 3; do
+    check expect "$work/now.xwd" "$font" 10 2 "Formel for 2. kurve:" 2>/dev/null && break
+    xdotool key Return
+    sleep 0.5
+    shot now
+  done
+  await "the second formula window" expect SHOT "$font" 10 2 "Formel for 2. kurve:"
+  check expect "$work/now.xwd" "$font" 3 24 "X*SIN(X)" || fail "the first formula"
+  xdotool key Return
+  await "the save prompt" expect SHOT "$font" 24 2 "Gem i fil: (^End = skip)"
+  xdotool key ctrl+End
+  await "the drawing" drawing SHOT
+}
+accept_range_and_draw
 
 # A smaller window shows the drawing at the whole factor that fits, centred.
 xdotool windowsize "$wid" 1000 700
 await "the drawing at factor 1 in a smaller window" drawing SHOT
 check drawing "$work/now.xwd" | grep -q "factor 1, top left (180, 110)," || fail "the drawing is not centred"
+
+# F1 on the drawing returns to the formulas, kept; the text screen is now
+# centred in the smaller window. Esc keeps the formula as it was.
+xdotool key F1
+await "the formula screen again" expect SHOT "$font" 3 24 "X*SIN(X)   "
+xdotool key Escape
+accept_range_and_draw
 
 xdotool key s
 expect_exit "S on the drawing" 0
