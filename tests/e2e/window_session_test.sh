@@ -194,11 +194,12 @@ xdotool key s
 expect_exit "S on the drawing" 0
 [ ! -s "$work/stderr-plot" ] || fail "KURVEX wrote to standard error"
 
-# --- Ctrl+C and Ctrl+Pause in the window are the break ------------------------
-for key in ctrl+c ctrl+Pause; do
+# --- Ctrl+C and Ctrl+Pause in the window are the break, and so is Ctrl+C in
+# the terminal KURVEX was started from (SIGINT) --------------------------------
+for key in ctrl+c ctrl+Pause SIGINT; do
   start_kurvex "break-${key#ctrl+}"
   await "the welcome screen" expect SHOT "$font" 1 27 "Velkommen til KURVEX"
-  xdotool key "$key"
+  if [ "$key" = SIGINT ]; then kill -INT "$kurvex_pid"; else xdotool key "$key"; fi
   expect_exit "$key" 0
 done
 
