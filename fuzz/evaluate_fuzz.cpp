@@ -2,8 +2,8 @@
 // built item by item so that it is always well formed and never needs more
 // than 20 stack positions, copied raw (the machine must still stay inside
 // its code, stack and rows), or compiled from random formula text. Every
-// row's value from Evaluate must equal, bit for bit, the one from
-// EvaluateSamples; the sanitizers watch every read and write.
+// row's value from Evaluate must equal, bit for bit, the ones from both
+// builds of the column loops; the sanitizers watch every read and write.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "compiler/code_items.h"
 #include "compiler/compiler.h"
 #include "control/program_state.h"
+#include "evaluator/column_machine.h"
 #include "evaluator/evaluator.h"
 
 namespace {
@@ -122,12 +123,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
 
-  std::vector<double> column(count);
-  evaluator::EvaluateSamples(*state, 1, first, last, column.data());
+  std::vector<double> narrow(count), wide(count);
+  evaluator::EvaluateSamplesWith(evaluator::LoopBuild::Narrow, *state, 1, first, last, narrow.data());
+  evaluator::EvaluateSamplesWith(evaluator::LoopBuild::Wide, *state, 1, first, last, wide.data());
   for (int r = first; r <= last; ++r) {
     state->CurrentRow = static_cast<int16_t>(r);
-    const double one = evaluator::Evaluate(*state, 1);
-    if (std::bit_cast<uint64_t>(one) != std::bit_cast<uint64_t>(column[r - first])) __builtin_trap();
+    const uint64_t one = std::bit_cast<uint64_t>(evaluator::Evaluate(*state, 1));
+    if (one != std::bit_cast<uint64_t>(narrow[r - first]) || one != std::bit_cast<uint64_t>(wide[r - first]))
+      __builtin_trap();
   }
   return 0;
 }

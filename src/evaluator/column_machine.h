@@ -58,4 +58,13 @@ struct ColumnProgram {
 
 void ReadProgram(const control::ProgramState& state, const uint8_t* code, ColumnProgram& program);
 
+// The column loops are built twice: Narrow for every x86-64 processor (and
+// every other), Wide for those with AVX2. Both give the same bits;
+// EvaluateSamples takes the one that the processor runs, and Wide on a
+// processor without AVX2 runs Narrow.
+enum class LoopBuild : uint8_t { Narrow, Wide };
+LoopBuild LoopBuildOfThisProcessor();
+void EvaluateSamplesWith(LoopBuild build, const control::ProgramState& state, int slot, int first, int last,
+                         double* out);
+
 }  // namespace evaluator

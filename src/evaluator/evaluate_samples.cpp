@@ -141,12 +141,8 @@ constexpr Kernels MakeWideKernels(std::index_sequence<items...>) {
 }
 constexpr Kernels WideKernels = MakeWideKernels(std::make_index_sequence<256>());
 
-const Kernels& KernelsOfThisProcessor() {
-  static const bool wide = __builtin_cpu_supports("avx2");
-  return wide ? WideKernels : NarrowKernels;
-}
 #else
-const Kernels& KernelsOfThisProcessor() { return NarrowKernels; }
+constexpr Kernels WideKernels = NarrowKernels;
 #endif
 
 void RunStep(const Kernels& k, Block& b, const Step& s) {
@@ -225,7 +221,17 @@ void RunBlock(const control::ProgramState& state, const ColumnProgram& program, 
 
 }  // namespace
 
-void EvaluateSamples(const control::ProgramState& state, int slot, int first, int last, double* out) {
+LoopBuild LoopBuildOfThisProcessor() {
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide ? LoopBuild::Wide : LoopBuild::Narrow;
+#else
+  return LoopBuild::Narrow;
+#endif
+}
+
+void EvaluateSamplesWith(LoopBuild build, const control::ProgramState& state, int slot, int first, int last,
+                         double* out) {
   if (last < first) return;
   const int total = last - first + 1;
   if (slot < 1 || slot > control::SlotCount) {
@@ -238,12 +244,18 @@ void EvaluateSamples(const control::ProgramState& state, int slot, int first, in
     for (int i = 0; i < total; ++i) out[i] = 0;
     return;
   }
-  const Kernels& kernels = KernelsOfThisProcessor();
+  // The wide loops only where the processor runs them.
+  const bool wide = build == LoopBuild::Wide && LoopBuildOfThisProcessor() == LoopBuild::Wide;
+  const Kernels& kernels = wide ? WideKernels : NarrowKernels;
   Block block;
   for (int done = 0; done < total; done += Lanes) {
     const int count = total - done < Lanes ? total - done : Lanes;
     RunBlock(state, program, kernels, first + done, count, block, out + done);
   }
+}
+
+void EvaluateSamples(const control::ProgramState& state, int slot, int first, int last, double* out) {
+  EvaluateSamplesWith(LoopBuildOfThisProcessor(), state, slot, first, last, out);
 }
 
 }  // namespace evaluator

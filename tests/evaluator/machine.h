@@ -12,6 +12,7 @@
 #include "compiler/code_items.h"
 #include "compiler/real48.h"
 #include "control/program_state.h"
+#include "evaluator/column_machine.h"
 #include "evaluator/evaluator.h"
 
 namespace evaluator_test {
@@ -75,16 +76,18 @@ struct Machine {
     SetBytes(slot, bytes);
   }
 
-  // The value of slot 1 at row 7 with X = x, from both machines; they must
-  // agree bit for bit.
+  // The value of slot 1 at row 7 with X = x, from the one-sample machine
+  // and from both builds of the column machine; they must agree bit for bit.
   double At(double x) {
     constexpr int row = 7;
     Rows[row].Field[X] = x;
     State->CurrentRow = row;
     const double one = evaluator::Evaluate(*State, 1);
-    double column = -1;
-    evaluator::EvaluateSamples(*State, 1, row, row, &column);
-    EXPECT_TRUE(SameBits(one, column)) << one << " vs " << column;
+    for (auto build : {evaluator::LoopBuild::Narrow, evaluator::LoopBuild::Wide}) {
+      double column = -1;
+      evaluator::EvaluateSamplesWith(build, *State, 1, row, row, &column);
+      EXPECT_TRUE(SameBits(one, column)) << one << " vs " << column << " build " << int(build);
+    }
     return one;
   }
 

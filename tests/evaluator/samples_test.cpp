@@ -20,12 +20,15 @@ void FillRows(Machine& m, double lo, double hi) {
 }
 
 void ExpectSameAsEvaluate(Machine& m, int first, int last) {
-  std::vector<double> column(last - first + 1, -1);
-  evaluator::EvaluateSamples(*m.State, 1, first, last, column.data());
-  for (int r = first; r <= last; ++r) {
-    m.State->CurrentRow = static_cast<int16_t>(r);
-    const double one = evaluator::Evaluate(*m.State, 1);
-    ASSERT_TRUE(SameBits(one, column[r - first])) << "row " << r << ": " << one << " vs " << column[r - first];
+  for (auto build : {evaluator::LoopBuild::Narrow, evaluator::LoopBuild::Wide}) {
+    std::vector<double> column(last - first + 1, -1);
+    evaluator::EvaluateSamplesWith(build, *m.State, 1, first, last, column.data());
+    for (int r = first; r <= last; ++r) {
+      m.State->CurrentRow = static_cast<int16_t>(r);
+      const double one = evaluator::Evaluate(*m.State, 1);
+      ASSERT_TRUE(SameBits(one, column[r - first]))
+          << "row " << r << ": " << one << " vs " << column[r - first] << " build " << int(build);
+    }
   }
 }
 
