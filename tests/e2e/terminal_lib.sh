@@ -8,7 +8,10 @@ work=$(mktemp -d -t kurvex-term.XXXXXX)
 server="kurvex-term-$$-$RANDOM"
 
 term_cleanup() {
+  local socket
+  socket="$(tmux -L "$server" display -p '#{socket_path}' 2>/dev/null)"
   tmux -L "$server" kill-server 2>/dev/null
+  [ -n "$socket" ] && rm -f "$socket"
   rm -rf "$work"
 }
 trap term_cleanup EXIT
