@@ -15,12 +15,14 @@ namespace {
 
 const char* const WindowTitle = "KURVEX";
 constexpr Uint32 CursorBlinkMs = 266;  // the cursor is shown, then hidden, this long each
+constexpr int MaxRowPixels = GraphWidth * 16;  // a picture scaled wider is cut at the right
 
 struct WindowPresenter final : Presenter {
   SDL_Window* Window = nullptr;
   bool Shown = false;
   Uint32 BlinkStart = 0;
   ScreenImage Image;
+  Uint32 Row[MaxRowPixels];  // one scaled row of the picture
 
   void WaitForKeys(Pc& pc) override;
   void Shutdown(Pc& pc, int exitCode) override;
@@ -42,8 +44,8 @@ bool StartVideo(const char* driver) {
 
 void NoteBreak(int) { BreakRequested = 1; }
 
-// The first window is as large as the whole factor that fits the desktop
-// allows for the drawing.
+// The window opens at the largest whole multiple of the drawing's size that
+// fits the desktop.
 void InitialSize(int& width, int& height) {
   SDL_Rect r;
   int factor = 1;
@@ -55,7 +57,7 @@ void InitialSize(int& width, int& height) {
 
 // Copies the image into the window surface, scaled by the whole factor
 // that fits, centred on black.
-void ShowImage(SDL_Window* window, const ScreenImage& image) {
+void ShowImage(SDL_Window* window, const ScreenImage& image, Uint32 (&row)[MaxRowPixels]) {
   SDL_Surface* s = SDL_GetWindowSurface(window);
   if (!s) return;
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
@@ -63,8 +65,7 @@ void ShowImage(SDL_Window* window, const ScreenImage& image) {
   const int x0 = SDL_max(0, fit.Left), x1 = SDL_min(s->w, fit.Left + image.Width * fit.Factor);
   const int y0 = SDL_max(0, fit.Top), y1 = SDL_min(s->h, fit.Top + image.Height * fit.Factor);
   if (x0 < x1 && SDL_LockSurface(s) == 0) {
-    static Uint32 row[GraphWidth * 16];
-    const int width = SDL_min(x1 - x0, static_cast<int>(sizeof row / sizeof row[0]));
+    const int width = SDL_min(x1 - x0, MaxRowPixels);
     int madeFor = -1;
     for (int y = y0; y < y1; ++y) {
       const int sy = (y - fit.Top) / fit.Factor;
@@ -91,7 +92,7 @@ void Draw(WindowPresenter& w, const Pc& pc) {
     PaintGraphImage(pc, w.Image);
   else
     PaintTextImage(pc, CursorPhaseOn(w), w.Image);
-  ShowImage(w.Window, w.Image);
+  ShowImage(w.Window, w.Image, w.Row);
 }
 
 // Acts on one event; true when the picture must be drawn again.
