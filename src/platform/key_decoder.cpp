@@ -36,6 +36,9 @@ constexpr FixedKey FixedKeys[] = {
     {"\x1b[[A", FKey(1)},      {"\x1b[[B", FKey(2)},     {"\x1b[[C", FKey(3)},     {"\x1b[[D", FKey(4)},
     {"\x1b[[E", FKey(5)},      {"\x1b[15~", FKey(5)},    {"\x1b[17~", FKey(6)},    {"\x1b[18~", FKey(7)},
     {"\x1b[19~", FKey(8)},     {"\x1b[20~", FKey(9)},    {"\x1b[21~", FKey(10)},
+    // With Shift held the PC gives these keys unchanged.
+    {"\x1b[1;2A", UpKey},      {"\x1b[1;2B", DownKey},   {"\x1b[1;2C", RightKey}, {"\x1b[1;2D", LeftKey},
+    {"\x1b[1;2H", HomeKey},    {"\x1b[1;2F", EndKey},    {"\x1b[2;2~", InsKey},   {"\x1b[3;2~", DelKey},
 };
 
 constexpr bool SameText(const char* a, const char* b) {
