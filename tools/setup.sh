@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  g++ clang cmake ninja-build pkg-config gzip
+  g++ clang cmake ninja-build pkg-config gzip python3
   libncurses-dev libchafa-dev libsdl2-dev libpng-dev console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   hp2xx tmux xvfb xauth xdotool x11-apps

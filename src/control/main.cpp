@@ -15,8 +15,8 @@ int main() {
   if (!presenter) presenter = platform::OpenTerminalPresenter();
   if (!presenter) {
     std::fprintf(stderr,
-                 "kurvex: no screen to run on: standard input and output must be a terminal "
-                 "(or a graphical display must be available)\n");
+                 "kurvex: no screen to run on: KURVEX needs a graphical display, or a terminal "
+                 "on standard input and output whose type TERM names\n");
     return 1;
   }
   platform::ResetPc(pc, presenter);
