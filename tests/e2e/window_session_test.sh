@@ -98,6 +98,9 @@ expect_exit() {
   [ -z "$(xdotool search --name '^KURVEX$' 2>/dev/null)" ] || fail "the window stayed after $1"
 }
 
+# The frame's double lines and the Danish letters are glyphs of the font.
+check glyphs "$font" 186 187 188 200 201 205 145 155 134 146 157 143 || fail "the 8 x 16 font lacks glyphs"
+
 help_line="Afslut formler ved <Enter> på tomt vindue    ^Home = Slet alt    ^Break = Slut"
 frame_top="╔$(printf '═%.0s' $(seq 50))╗"
 frame_bottom="╚$(printf '═%.0s' $(seq 50))╝"

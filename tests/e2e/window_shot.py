@@ -9,6 +9,9 @@ pixel by pixel.
   window_shot.py clean SHOT FONT             every cell shows a glyph of the font
   window_shot.py blink SHOT1 SHOT2 FONT      the two differ by the cursor only
   window_shot.py drawing SHOT                the drawing of X*SIN(X) on 0..10
+  window_shot.py glyphs FONT CODE...         the font has a glyph of its own for
+                                             each code (not blank, not the one
+                                             that stands in for missing ones)
   window_shot.py close WINDOW                asks the window to close, as a
                                              window manager's close button does
 
@@ -228,6 +231,20 @@ def cmd_drawing(shot):
     print("drawing at factor %d, top left (%d, %d), %d cyan pixels" % (f, left, top, len(cyan)))
 
 
+def cmd_glyphs(font, *codes):
+    glyphs = load_font(font)
+    uses = {}
+    for g in glyphs.values():
+        uses[g] = uses.get(g, 0) + 1
+    blank = glyphs[32]
+    # The stand-in for characters the font lacks is one glyph shared by
+    # dozens of codes; a real glyph is shared by a few aliases at most.
+    standin = max((g for g in uses if g != blank), key=lambda g: uses[g])
+    for code in map(int, codes):
+        if glyphs[code] == blank or (glyphs[code] == standin and uses[standin] >= 10):
+            raise Fail("code %d has no glyph of its own in %s" % (code, font))
+
+
 class ClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
@@ -258,7 +275,7 @@ def cmd_close(window):
 
 
 COMMANDS = {"text": cmd_text, "expect": cmd_expect, "clean": cmd_clean, "blink": cmd_blink,
-            "drawing": cmd_drawing, "close": cmd_close}
+            "drawing": cmd_drawing, "glyphs": cmd_glyphs, "close": cmd_close}
 
 if __name__ == "__main__":
     try:
