@@ -102,12 +102,57 @@ template <int item>
   for (int i = 0; i < w; ++i) t[i] = Settle(t[i], bad[i]);
 }
 
+// Reads the fields that the program uses into their columns. A null row
+// reads as a row of zeros and has no result.
+[[gnu::always_inline]] inline void LoadFields(const ColumnProgram& program,
+                                              const SampleRow* const* __restrict rows, Block& b) {
+  const int w = b.Width;
+  static constexpr SampleRow ZeroRow{};
+  Flag* __restrict bad = b.Bad;
+  for (int i = 0; i < w; ++i) bad[i] = rows[i] != nullptr ? 0.0 : 1.0;
+  for (int k = 0; k < program.FieldCount; ++k) {
+    const int f = program.Fields[k];
+    double* __restrict v = b.Column[FieldColumn0 + f];
+    for (int i = 0; i < w; ++i) v[i] = (rows[i] != nullptr ? rows[i] : &ZeroRow)->Field[f];
+  }
+}
+
+// out[i] := the result of lane i, or 0 where the lane has none.
+[[gnu::always_inline]] inline void StoreResults(const ColumnProgram& program, const Block& b,
+                                                double* __restrict out) {
+  const int w = b.Width;
+  const Flag* __restrict bad = b.Bad;
+  if (program.ResultIsConstant) {
+    const double c = program.ResultConstant;
+    for (int i = 0; i < w; ++i) out[i] = bad[i] != 0 ? 0.0 : c;
+    return;
+  }
+  const double* __restrict top = b.Column[program.ResultColumn];
+  if (program.ResultSettled) {
+    for (int i = 0; i < w; ++i) {
+      const double v = top[i];
+      out[i] = bad[i] != 0 ? 0.0 : v;
+    }
+    return;
+  }
+  for (int i = 0; i < w; ++i) {
+    Flag rowBad = bad[i];
+    const double r = Settle(top[i], rowBad);
+    out[i] = rowBad != 0 ? 0.0 : r;
+  }
+}
+
 // The loops above in two builds: for every x86-64 processor, and for
 // those with AVX2, where the same operations run on four lanes at once
 // (the results are the same; no operation is fused).
+using FieldLoader = void (*)(const ColumnProgram&, const SampleRow* const*, Block&);
+using ResultStorer = void (*)(const ColumnProgram&, const Block&, double*);
+
 struct Kernels {
   std::array<ColumnRule, 256> Unary, Binary, ConstRight, ConstLeft;
   ColumnRule Power;
+  FieldLoader Load;
+  ResultStorer Store;
 };
 
 template <int item> void UnaryNarrow(Block& b, const Step& s) { UnaryColumn<item>(b, s); }
@@ -115,11 +160,13 @@ template <int item> void BinaryNarrow(Block& b, const Step& s) { BinaryColumn<it
 template <int item> void ConstRightNarrow(Block& b, const Step& s) { BinaryConstRightColumn<item>(b, s); }
 template <int item> void ConstLeftNarrow(Block& b, const Step& s) { BinaryConstLeftColumn<item>(b, s); }
 void PowerNarrow(Block& b, const Step& s) { PowerByCountColumn(b, s); }
+void LoadNarrow(const ColumnProgram& p, const SampleRow* const* rows, Block& b) { LoadFields(p, rows, b); }
+void StoreNarrow(const ColumnProgram& p, const Block& b, double* out) { StoreResults(p, b, out); }
 
 template <size_t... items>
 constexpr Kernels MakeNarrowKernels(std::index_sequence<items...>) {
   return {{&UnaryNarrow<int(items)>...}, {&BinaryNarrow<int(items)>...}, {&ConstRightNarrow<int(items)>...},
-          {&ConstLeftNarrow<int(items)>...}, &PowerNarrow};
+          {&ConstLeftNarrow<int(items)>...}, &PowerNarrow, &LoadNarrow, &StoreNarrow};
 }
 constexpr Kernels NarrowKernels = MakeNarrowKernels(std::make_index_sequence<256>());
 
@@ -133,11 +180,15 @@ template <int item> [[gnu::target("avx2")]] void ConstLeftWide(Block& b, const S
   BinaryConstLeftColumn<item>(b, s);
 }
 [[gnu::target("avx2")]] void PowerWide(Block& b, const Step& s) { PowerByCountColumn(b, s); }
+[[gnu::target("avx2")]] void LoadWide(const ColumnProgram& p, const SampleRow* const* rows, Block& b) {
+  LoadFields(p, rows, b);
+}
+[[gnu::target("avx2")]] void StoreWide(const ColumnProgram& p, const Block& b, double* out) { StoreResults(p, b, out); }
 
 template <size_t... items>
 constexpr Kernels MakeWideKernels(std::index_sequence<items...>) {
   return {{&UnaryWide<int(items)>...}, {&BinaryWide<int(items)>...}, {&ConstRightWide<int(items)>...},
-          {&ConstLeftWide<int(items)>...}, &PowerWide};
+          {&ConstLeftWide<int(items)>...}, &PowerWide, &LoadWide, &StoreWide};
 }
 constexpr Kernels WideKernels = MakeWideKernels(std::make_index_sequence<256>());
 
@@ -164,58 +215,20 @@ void ListRows(const control::ProgramState& state, int first, int count, const Sa
   }
 }
 
-// Reads the fields that the program uses into their columns. A null row
-// reads as a row of zeros and has no result.
-void LoadFields(const ColumnProgram& program, const SampleRow* const* __restrict rows, Block& b) {
-  const int w = b.Width;
-  static constexpr SampleRow ZeroRow{};
-  Flag* __restrict bad = b.Bad;
-  for (int i = 0; i < w; ++i) bad[i] = rows[i] != nullptr ? 0.0 : 1.0;
-  for (int k = 0; k < program.FieldCount; ++k) {
-    const int f = program.Fields[k];
-    double* __restrict v = b.Column[FieldColumn0 + f];
-    for (int i = 0; i < w; ++i) v[i] = (rows[i] != nullptr ? rows[i] : &ZeroRow)->Field[f];
-  }
-}
-
-// out[i] := the result of lane i, or 0 where the lane has none.
-void StoreResults(const ColumnProgram& program, const Block& b, double* __restrict out) {
-  const int w = b.Width;
-  const Flag* __restrict bad = b.Bad;
-  if (program.ResultIsConstant) {
-    const double c = program.ResultConstant;
-    for (int i = 0; i < w; ++i) out[i] = bad[i] != 0 ? 0.0 : c;
-    return;
-  }
-  const double* __restrict top = b.Column[program.ResultColumn];
-  if (program.ResultSettled) {
-    for (int i = 0; i < w; ++i) {
-      const double v = top[i];
-      out[i] = bad[i] != 0 ? 0.0 : v;
-    }
-    return;
-  }
-  for (int i = 0; i < w; ++i) {
-    Flag rowBad = bad[i];
-    const double r = Settle(top[i], rowBad);
-    out[i] = rowBad != 0 ? 0.0 : r;
-  }
-}
-
 void RunBlock(const control::ProgramState& state, const ColumnProgram& program, const Kernels& kernels, int first,
               int count, Block& b, double* out) {
   const SampleRow* own[Lanes];
   b.Width = (count + LaneGroup - 1) / LaneGroup * LaneGroup;
   const bool whole = count == Lanes && first >= 0 && first + Lanes <= control::SampleRows;
   if (!whole) ListRows(state, first, count, own);
-  LoadFields(program, whole ? &state.SampleTable[first] : own, b);
+  kernels.Load(program, whole ? &state.SampleTable[first] : own, b);
   for (int k = 0; k < program.StepCount; ++k) RunStep(kernels, b, program.Steps[k]);
   if (count == b.Width) {
-    StoreResults(program, b, out);
+    kernels.Store(program, b, out);
     return;
   }
   alignas(64) double result[Lanes];
-  StoreResults(program, b, result);
+  kernels.Store(program, b, result);
   std::memcpy(out, result, sizeof(double) * count);
 }
 
