@@ -63,6 +63,10 @@ WindowKey PcKeyOfPress(const SDL_Keysym& key, KeyEvent& out) {
   const bool ctrl = (key.mod & KMOD_CTRL) != 0;
   const bool alt = (key.mod & (KMOD_ALT | KMOD_MODE)) != 0;
   if (ctrl && (key.sym == SDLK_c || key.scancode == SDL_SCANCODE_PAUSE)) return WindowKey::Break;
+  if (key.scancode == SDL_SCANCODE_TAB && (key.mod & KMOD_SHIFT)) {
+    out = KeyEvent{15, 0};  // the PC's back tab
+    return WindowKey::Key;
+  }
   if (FindPress(PressKeys, key, ctrl, out)) return WindowKey::Key;
   if (!(key.mod & KMOD_NUM) && FindPress(KeypadKeys, key, ctrl, out)) return WindowKey::Key;
   // Ctrl with a letter gives the letter's control code, as on the PC

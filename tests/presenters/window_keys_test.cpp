@@ -36,6 +36,7 @@ TEST(WindowKeys, PressesBecomeThePcsPairs) {
       {"ctrl-backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_LCTRL, WindowKey::Key, {14, 127}},
       {"esc", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, WindowKey::Key, {1, 27}},
       {"tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, WindowKey::Key, {15, 9}},
+      {"shift-tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, WindowKey::Key, {15, 0}},
       {"home", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, WindowKey::Key, {71, 0}},
       {"shift-home", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_LSHIFT, WindowKey::Key, {71, 0}},
       {"ctrl-home", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_RCTRL, WindowKey::Key, {119, 0}},
