@@ -2,19 +2,32 @@
 // writes a C++ source file with one glyph per code page 865 byte, and (for
 // the 8-line font) the code page's Unicode table used at the program's edges.
 //
-//   psf_to_table FONT.psf HEIGHT OUT.cpp
+//   psf_to_table FONT.psf HEIGHT OUT.cpp [SECOND.psf]
+//
+// The second font of the same height fills in what the first one lacks: a
+// character it has no glyph for, or one it draws with the glyph of another
+// character of the code page (the Latin console fonts draw the double-line
+// frame with single lines).
 #include <iconv.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <vector>
 
 #include "../src/platform/pc_pictures.h"
 
-static char32_t Cp865ToUnicode(unsigned b) {
+namespace {
+
+struct Font {
+  std::vector<unsigned char> Data;
+  unsigned Height = 0;
+  std::map<char32_t, unsigned> GlyphOf;
+  const unsigned char* Glyph(unsigned g) const { return &Data[4 + g * Height]; }
+};
+
+char32_t Cp865ToUnicode(unsigned b) {
   if (b == 0) return 0x20;
   if (b < 32) return platform::PcControlPictures[b];
   if (b == 127) return platform::PcDeletePicture;
@@ -31,29 +44,27 @@ static char32_t Cp865ToUnicode(unsigned b) {
   return out[0] | (out[1] << 8) | (out[2] << 16) | (out[3] << 24);
 }
 
-int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: psf_to_table FONT.psf HEIGHT OUT.cpp\n");
-    return 2;
+bool LoadFont(const char* path, unsigned height, Font& font) {
+  FILE* f = std::fopen(path, "rb");
+  if (!f) {
+    std::perror(path);
+    return false;
   }
-  FILE* f = std::fopen(argv[1], "rb");
-  if (!f) { std::perror(argv[1]); return 1; }
-  std::vector<unsigned char> d;
   int c;
-  while ((c = std::fgetc(f)) != EOF) d.push_back(static_cast<unsigned char>(c));
+  while ((c = std::fgetc(f)) != EOF) font.Data.push_back(static_cast<unsigned char>(c));
   std::fclose(f);
+  const std::vector<unsigned char>& d = font.Data;
   if (d.size() < 4 || d[0] != 0x36 || d[1] != 0x04) {
-    std::fprintf(stderr, "%s: not a PSF1 font\n", argv[1]);
-    return 1;
+    std::fprintf(stderr, "%s: not a PSF1 font\n", path);
+    return false;
   }
-  const unsigned mode = d[2], height = d[3];
+  const unsigned mode = d[2];
   const unsigned glyphs = (mode & 1) ? 512 : 256;
-  const unsigned want = static_cast<unsigned>(std::atoi(argv[2]));
-  if (height != want || !(mode & 2) || d.size() < 4 + glyphs * height) {
-    std::fprintf(stderr, "%s: expected an 8x%u font with a Unicode table\n", argv[1], want);
-    return 1;
+  font.Height = d[3];
+  if (font.Height != height || !(mode & 2) || d.size() < 4 + glyphs * height) {
+    std::fprintf(stderr, "%s: expected an 8x%u font with a Unicode table\n", path, height);
+    return false;
   }
-  std::map<char32_t, unsigned> glyphOf;
   size_t p = 4 + glyphs * height;
   for (unsigned g = 0; g < glyphs && p + 1 < d.size(); ++g) {
     bool inSequence = false;
@@ -61,43 +72,87 @@ int main(int argc, char** argv) {
       unsigned u = d[p] | (d[p + 1] << 8);
       p += 2;
       if (u == 0xFFFF) break;
-      if (u == 0xFFFE) { inSequence = true; continue; }
-      if (!inSequence && !glyphOf.count(u)) glyphOf[u] = g;
+      if (u == 0xFFFE) {
+        inSequence = true;
+        continue;
+      }
+      if (!inSequence && !font.GlyphOf.count(u)) font.GlyphOf[u] = g;
     }
   }
-  // Fallback for a character the font lacks: its replacement glyph, else '?'.
-  unsigned fallback = glyphOf.count(0xFFFD) ? glyphOf[0xFFFD] : glyphOf['?'];
+  return true;
+}
+
+// The glyph of u when the font has one that no other character of the code
+// page shares; -1 otherwise.
+int OwnGlyph(const Font& font, char32_t u, const char32_t (&unicode)[256]) {
+  auto it = font.GlyphOf.find(u);
+  if (it == font.GlyphOf.end()) return -1;
+  for (unsigned b = 33; b < 256; ++b)
+    if (unicode[b] != u && unicode[b] != 0xA0) {
+      auto other = font.GlyphOf.find(unicode[b]);
+      if (other != font.GlyphOf.end() && other->second == it->second) return -1;
+    }
+  return static_cast<int>(it->second);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4 && argc != 5) {
+    std::fprintf(stderr, "usage: psf_to_table FONT.psf HEIGHT OUT.cpp [SECOND.psf]\n");
+    return 2;
+  }
+  const unsigned height = static_cast<unsigned>(std::atoi(argv[2]));
+  Font first, second;
+  if (!LoadFont(argv[1], height, first)) return 1;
+  if (argc == 5 && !LoadFont(argv[4], height, second)) return 1;
+
+  char32_t unicode[256];
+  for (unsigned b = 0; b < 256; ++b) unicode[b] = Cp865ToUnicode(b);
+  // Fallback for a character neither font has: the replacement glyph, else '?'.
+  const unsigned fallback = first.GlyphOf.count(0xFFFD) ? first.GlyphOf[0xFFFD] : first.GlyphOf['?'];
+  const unsigned blank = first.GlyphOf.count(0x20) ? first.GlyphOf[0x20] : 0;
 
   FILE* o = std::fopen(argv[3], "w");
-  if (!o) { std::perror(argv[3]); return 1; }
-  std::fprintf(o, "// Generated from %s by psf_to_table. Do not edit.\n#include <cstdint>\n\n", argv[1]);
+  if (!o) {
+    std::perror(argv[3]);
+    return 1;
+  }
+  std::fprintf(o, "// Generated by psf_to_table from the console fonts. Do not edit.\n#include <cstdint>\n\n");
   std::fprintf(o, "namespace platform {\n\nextern const uint8_t Font8x%u[256][%u] = {\n", height, height);
-  unsigned missing = 0;
+  unsigned missing = 0, borrowed = 0;
   for (unsigned b = 0; b < 256; ++b) {
-    char32_t u = Cp865ToUnicode(b);
-    unsigned g;
+    const char32_t u = unicode[b];
+    const unsigned char* rows;
+    const int own = OwnGlyph(first, u, unicode);
+    const int lent = second.Height ? OwnGlyph(second, u, unicode) : -1;
     if (b == 0 || b == 32 || b == 255) {
-      g = glyphOf.count(0x20) ? glyphOf[0x20] : 0;
-    } else if (glyphOf.count(u)) {
-      g = glyphOf[u];
+      rows = first.Glyph(blank);
+    } else if (own >= 0) {
+      rows = first.Glyph(static_cast<unsigned>(own));
+    } else if (lent >= 0) {
+      rows = second.Glyph(static_cast<unsigned>(lent));
+      ++borrowed;
+    } else if (first.GlyphOf.count(u)) {
+      rows = first.Glyph(first.GlyphOf[u]);
     } else {
-      g = fallback;
+      rows = first.Glyph(fallback);
       ++missing;
     }
     std::fprintf(o, "  {");
-    for (unsigned r = 0; r < height; ++r)
-      std::fprintf(o, "0x%02X%s", d[4 + g * height + r], r + 1 < height ? "," : "");
+    for (unsigned r = 0; r < height; ++r) std::fprintf(o, "0x%02X%s", rows[r], r + 1 < height ? "," : "");
     std::fprintf(o, "},  // %u U+%04X\n", b, static_cast<unsigned>(u));
   }
   std::fprintf(o, "};\n");
   if (height == 8) {
     std::fprintf(o, "\nextern const char32_t Cp865Unicode[256] = {\n");
     for (unsigned b = 0; b < 256; ++b)
-      std::fprintf(o, "0x%04X,%s", static_cast<unsigned>(Cp865ToUnicode(b)), b % 8 == 7 ? "\n" : " ");
+      std::fprintf(o, "0x%04X,%s", static_cast<unsigned>(unicode[b]), b % 8 == 7 ? "\n" : " ");
     std::fprintf(o, "};\n");
   }
   std::fprintf(o, "\n}  // namespace platform\n");
   std::fclose(o);
-  if (missing) std::fprintf(stderr, "psf_to_table: %u characters use the fallback glyph\n", missing);
+  std::fprintf(stderr, "psf_to_table: %u glyphs from the second font, %u characters use the fallback glyph\n",
+               borrowed, missing);
   return 0;
 }
