@@ -41,16 +41,25 @@ done
 # The program's process, a child of the pane's shell.
 kurvex_pid() { ps -o pid= --ppid "$(tmux -L "$server" display -p -t k '#{pane_pid}')" | tr -d ' ' | head -n1; }
 
-for case in TERM:143 HUP:129 SEGV:139 QUIT:131; do
-  sig=${case%%:*} want=${case##*:}
-  reach formula
+# Signals from outside at every kind of key wait; crash signals at one.
+signal_at() {
+  local stage=$1 sig=$2 want=$3
+  reach "$stage"
   pid=$(kurvex_pid)
   [ -n "$pid" ] || fail "no program process"
   kill -s "$sig" "$pid"
   wait_end
-  [ "$rc" = "$want" ] || fail "SIG$sig: exit code $rc, not $want"
-  expect_terminal_given_back "SIG$sig"
+  [ "$rc" = "$want" ] || fail "SIG$sig at the $stage: exit code $rc, not $want"
+  expect_terminal_given_back "SIG$sig at the $stage"
   type_line clear
+}
+for stage in welcome formula range drawing; do
+  for case in TERM:143 HUP:129 INT:0; do
+    signal_at "$stage" "${case%%:*}" "${case##*:}"
+  done
+done
+for case in SEGV:139 QUIT:131; do
+  signal_at formula "${case%%:*}" "${case##*:}"
 done
 
 # A formula file that cannot be written ends the program with the error
