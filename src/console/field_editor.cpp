@@ -7,24 +7,12 @@
 #include <algorithm>
 
 #include "platform/pc.h"
+#include "platform/pc_keys.h"
 
 namespace console {
 
 namespace {
 
-constexpr uint8_t EnterScan = 28;
-constexpr uint8_t EnterChar = 13;
-constexpr uint8_t BackspaceScan = 14;
-constexpr uint8_t BackspaceChar = 8;
-constexpr uint8_t HomeScan = 71;
-constexpr uint8_t UpScan = 72;
-constexpr uint8_t LeftScan = 75;
-constexpr uint8_t RightScan = 77;
-constexpr uint8_t EndScan = 79;
-constexpr uint8_t DownScan = 80;
-constexpr uint8_t InsScan = 82;
-constexpr uint8_t DelScan = 83;
-constexpr uint8_t CtrlEndScan = 117;
 constexpr uint8_t EmptyFieldResult = 32;
 constexpr uint8_t Blank = ' ';
 
@@ -101,8 +89,8 @@ bool GoToEnd(Field& f) {
 
 // Acts on one key; true when the key ends the editing.
 bool ActOnKey(platform::Pc& pc, Field& f, platform::KeyEvent k) {
-  if (k.Scan == EnterScan && k.Char == EnterChar) return true;
-  if (k.Scan == BackspaceScan && k.Char == BackspaceChar) {
+  if (k.Scan == platform::ScanEnter && k.Char == platform::CharEnter) return true;
+  if (k.Scan == platform::ScanBackspace && k.Char == platform::CharBackspace) {
     if (f.Index > 1) {
       --f.Index;
       DeleteAtCursor(pc, f);
@@ -114,23 +102,23 @@ bool ActOnKey(platform::Pc& pc, Field& f, platform::KeyEvent k) {
     return false;
   }
   switch (k.Scan) {
-    case HomeScan: f.Index = 1; return false;
-    case LeftScan:
+    case platform::ScanHome: f.Index = 1; return false;
+    case platform::ScanLeft:
       if (f.Index == 1) return true;
       --f.Index;
       return false;
-    case RightScan:
+    case platform::ScanRight:
       if (f.Index == f.Width) return true;
       ++f.Index;
       return false;
-    case EndScan: return GoToEnd(f);
-    case UpScan:
-    case DownScan:
-    case CtrlEndScan: return true;
+    case platform::ScanEnd: return GoToEnd(f);
+    case platform::ScanUp:
+    case platform::ScanDown:
+    case platform::ScanCtrlEnd: return true;
     // The keyboard has already flipped its Insert toggle; editing goes on
     // in the new mode.
-    case InsScan: ShowInsertState(pc, f); return false;
-    case DelScan: DeleteAtCursor(pc, f); return false;
+    case platform::ScanIns: ShowInsertState(pc, f); return false;
+    case platform::ScanDel: DeleteAtCursor(pc, f); return false;
     default: return false;  // other keys without a character
   }
 }
@@ -162,7 +150,8 @@ uint8_t FieldEdit(platform::Pc& pc, std::string& text, int16_t width) {
   } while (!ActOnKey(pc, f, k));
   DrawFrom(pc, f, 1, f.Normal);  // leaves the cursor on cell W
   text = f.Cells.substr(0, static_cast<size_t>(LastNonBlank(f)));
-  return k.Char == EnterChar && k.Scan == EnterScan ? EnterChar : k.Scan;
+  const bool enter = k.Char == platform::CharEnter && k.Scan == platform::ScanEnter;
+  return enter ? uint8_t{platform::CharEnter} : k.Scan;
 }
 
 }  // namespace console

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/pc.h"
+#include "platform/pc_keys.h"
 
 namespace console {
 
@@ -17,20 +18,7 @@ constexpr int MaxPosition = 255;
 constexpr uint8_t Blank = ' ';
 
 constexpr uint8_t ExtendedPrefix = 0;
-constexpr uint8_t BackspaceCode = 8;
-constexpr uint8_t CtrlBackspaceCode = 127;
-constexpr uint8_t EnterCode = 13;
-constexpr uint8_t EscCode = 27;
 constexpr uint8_t LastControlCode = 31;
-constexpr uint8_t HomeScan = 71;
-constexpr uint8_t UpScan = 72;
-constexpr uint8_t LeftScan = 75;
-constexpr uint8_t RightScan = 77;
-constexpr uint8_t EndScan = 79;
-constexpr uint8_t DownScan = 80;
-constexpr uint8_t DelScan = 83;
-constexpr uint8_t CtrlEndScan = 117;
-constexpr uint8_t CtrlHomeScan = 119;
 
 // Double-line frame characters of the PC's code page.
 constexpr uint8_t FrameTopLeft = 201;
@@ -108,44 +96,44 @@ void TypeCharacter(platform::Pc& pc, Window& w, uint8_t ch) {
 void ActOnKey(platform::Pc& pc, Window& w, uint8_t code) {
   const int length = static_cast<int>(w.Buffer.size());
   switch (code) {
-    case BackspaceCode:
+    case platform::CharBackspace:
       if (w.P == 0) return;
       if (w.P <= length) Erase(w, w.P - 1, 1);
       --w.P;
       RedrawFromCursor(pc, w);
       return;
-    case CtrlBackspaceCode:
+    case platform::CharCtrlBackspace:
       Erase(w, 0, std::min(w.P, length));
       w.P = 0;
       RedrawWindow(pc, w);
       return;
-    case HomeScan: w.P = 0; return;
-    case UpScan:
+    case platform::ScanHome: w.P = 0; return;
+    case platform::ScanUp:
       if (w.P >= w.Width) w.P -= w.Width;
       return;
-    case LeftScan:
+    case platform::ScanLeft:
       if (w.P > 0) --w.P;
       return;
-    case RightScan:
+    case platform::ScanRight:
       if (w.P < w.Capacity - 1) ++w.P;
       return;
-    case EndScan: w.P = length; return;
-    case DownScan:
+    case platform::ScanEnd: w.P = length; return;
+    case platform::ScanDown:
       if (w.P + w.Width < w.Capacity) w.P += w.Width;
       return;
-    case DelScan:
+    case platform::ScanDel:
       if (w.P < length) {
         Erase(w, w.P, 1);
         RedrawFromCursor(pc, w);
       }
       return;
-    case CtrlEndScan:
+    case platform::ScanCtrlEnd:
       if (w.P < length) {
         w.Buffer.resize(static_cast<size_t>(w.P));
         RedrawWindow(pc, w);
       }
       return;
-    case CtrlHomeScan:
+    case platform::ScanCtrlHome:
       w.Buffer.clear();
       w.P = 0;
       RedrawWindow(pc, w);
@@ -168,7 +156,7 @@ void FormulaEdit(platform::Pc& pc, std::string& text, int x, int width, int y, i
   do {
     GoToPosition(pc, w, w.P);
     k = platform::ReadKey(pc);
-    if (k == ExtendedPrefix || k == BackspaceCode || k == CtrlBackspaceCode) {
+    if (k == ExtendedPrefix || k == platform::CharBackspace || k == platform::CharCtrlBackspace) {
       if (k == ExtendedPrefix) k = platform::ReadKey(pc);
       ActOnKey(pc, w, k);
       k = 0;
@@ -177,8 +165,8 @@ void FormulaEdit(platform::Pc& pc, std::string& text, int x, int width, int y, i
     if (static_cast<int>(w.Buffer.size()) > w.Capacity) w.Buffer.resize(static_cast<size_t>(w.Capacity));
     const size_t kept = w.Buffer.find_last_not_of(static_cast<char>(Blank));
     w.Buffer.resize(kept == std::string::npos ? 0 : kept + 1);
-  } while (k != EnterCode && k != EscCode);
-  if (k == EnterCode) text = w.Buffer;
+  } while (k != platform::CharEnter && k != platform::CharEsc);
+  if (k == platform::CharEnter) text = w.Buffer;
 }
 
 }  // namespace console

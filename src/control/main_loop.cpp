@@ -9,6 +9,7 @@
 #include "control/range_entry.h"
 #include "control/welcome_screen.h"
 #include "platform/pc.h"
+#include "platform/pc_keys.h"
 #include "plotdevice/plot_device.h"
 #include "plotting/plot_pass.h"
 
@@ -32,7 +33,6 @@ constexpr int FormulaWidth = 50;
 constexpr int FormulaHeight = 5;
 constexpr int FileNameWidth = 48;
 constexpr int MinPlotNameLength = 5;
-constexpr uint8_t EnterCode = 13;
 
 // The record of one run: program state, plot stream and the PC it runs on.
 struct Run {
@@ -93,7 +93,7 @@ void SavePromptAndDraw(Run& run, platform::Pc& pc) {
   plotdevice::PlotStream& stream = run.Stream;
   WriteAt(pc, 2, 24, SavePrompt);
   const uint8_t ended = console::FieldEdit(pc, stream.PlotFileName, FileNameWidth);
-  stream.PlotOutputOn = ended == EnterCode && stream.PlotFileName.size() >= MinPlotNameLength;
+  stream.PlotOutputOn = ended == platform::CharEnter && stream.PlotFileName.size() >= MinPlotNameLength;
   if (stream.PlotOutputOn) WriteFormulaFile(s, stream, pc);
   plotdevice::SwitchGraphMode(pc, stream, s.GraphMode);
   plotdevice::PlotSetColor(pc, stream, 12);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/cp865.h"
+#include "platform/pc_keys.h"
 
 namespace platform {
 
@@ -15,9 +16,9 @@ struct FixedKey {
   KeyEvent Key;
 };
 
-constexpr KeyEvent HomeKey{71, 0}, UpKey{72, 0}, PgUpKey{73, 0}, LeftKey{75, 0}, RightKey{77, 0},
-    EndKey{79, 0}, DownKey{80, 0}, PgDnKey{81, 0}, InsKey{82, 0}, DelKey{83, 0}, CtrlHomeKey{119, 0},
-    CtrlEndKey{117, 0}, EnterKey{28, 13};
+constexpr KeyEvent HomeKey{ScanHome, 0}, UpKey{ScanUp, 0}, PgUpKey{ScanPgUp, 0}, LeftKey{ScanLeft, 0},
+    RightKey{ScanRight, 0}, EndKey{ScanEnd, 0}, DownKey{ScanDown, 0}, PgDnKey{ScanPgDn, 0}, InsKey{ScanIns, 0},
+    DelKey{ScanDel, 0}, CtrlHomeKey{ScanCtrlHome, 0}, CtrlEndKey{ScanCtrlEnd, 0}, EnterKey{ScanEnter, CharEnter};
 constexpr KeyEvent FKey(int n) { return KeyEvent{static_cast<uint8_t>(58 + n), 0}; }
 
 // Escape sequences of xterm, VT220, rxvt, the Linux console, tmux and screen,
@@ -124,11 +125,11 @@ KeyDecode DecodeEscape(const KeyTable& table, const uint8_t* bytes, int length, 
     if (m == Match::Whole) return Decoded(k.Key, static_cast<int>(TextLength(k.Bytes)));
     prefix = prefix || m == Match::Prefix;
   }
-  if (length >= 2 && bytes[1] == Esc) return Decoded(KeyEvent{1, 27}, 1);
+  if (length >= 2 && bytes[1] == Esc) return Decoded(KeyEvent{ScanEsc, CharEsc}, 1);
   const int whole = EscapeLength(bytes, length);
   if (whole > 0 && (!prefix || final)) return Skipped(whole);
   if (!final) return MoreNeeded;
-  if (length == 1) return Decoded(KeyEvent{1, 27}, 1);
+  if (length == 1) return Decoded(KeyEvent{ScanEsc, CharEsc}, 1);
   return Skipped(length);  // an unfinished sequence that will not be completed
 }
 
@@ -175,9 +176,9 @@ KeyDecode DecodeKey(const KeyTable& table, const uint8_t* bytes, int length, boo
     case Esc: return DecodeEscape(table, bytes, length, final);
     case '\r':
     case '\n': return Decoded(EnterKey, 1);
-    case 0x7F: return Decoded(KeyEvent{14, 8}, 1);
-    case 0x08: return Decoded(KeyEvent{14, static_cast<uint8_t>(table.BackspaceIsCtrlH ? 8 : 127)}, 1);
-    case '\t': return Decoded(KeyEvent{15, 9}, 1);
+    case 0x7F: return Decoded(KeyEvent{ScanBackspace, CharBackspace}, 1);
+    case 0x08: return Decoded(KeyEvent{ScanBackspace, table.BackspaceIsCtrlH ? CharBackspace : CharCtrlBackspace}, 1);
+    case '\t': return Decoded(KeyEvent{ScanTab, CharTab}, 1);
     default: break;
   }
   if (b >= 0x20 && b < 0x7F) return Decoded(KeyEvent{0, b}, 1);

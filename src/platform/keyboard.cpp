@@ -1,14 +1,11 @@
 #include "platform/keyboard.h"
 
 #include "platform/pc.h"
+#include "platform/pc_keys.h"
 
 namespace platform {
 
 volatile std::sig_atomic_t BreakRequested = 0;
-
-namespace {
-constexpr uint8_t InsScan = 82;
-}
 
 void ResetKeyboard(Keyboard& keys) {
   keys.Head = 0;
@@ -21,7 +18,7 @@ void ResetKeyboard(Keyboard& keys) {
 void PushKey(Pc& pc, KeyEvent key) {
   Keyboard& k = pc.Keys;
   if (k.Count == KeyQueueSize) return;
-  if (key.Scan == InsScan && key.Char == 0) k.ShiftState ^= InsertToggleBit;
+  if (key.Scan == ScanIns && key.Char == 0) k.ShiftState ^= InsertToggleBit;
   k.Queue[(k.Head + k.Count) % KeyQueueSize] = key;
   ++k.Count;
 }

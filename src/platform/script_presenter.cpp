@@ -5,27 +5,35 @@
 
 #include "platform/cp865.h"
 #include "platform/pc.h"
+#include "platform/pc_keys.h"
 #include "platform/snapshot.h"
 
 namespace platform {
 
 namespace {
 
-struct NamedKey {
-  const char* Name;
-  KeyEvent Key;
+// Keys of the script language beyond the PC's named keys.
+constexpr NamedPcKey ScriptOnlyKeys[] = {
+    {"C-M", {50, CharEnter}},
+    {"C-H", {35, CharBackspace}},
+    {"Alt-8", {127, 0}},  // an extended key whose second code is 127
+    {"lt", {51, '<'}},
+    {"Break", BreakKey},
 };
 
-constexpr NamedKey NamedKeys[] = {
-    {"Enter", {28, 13}}, {"Esc", {1, 27}},      {"BS", {14, 8}},     {"C-BS", {14, 127}},
-    {"Tab", {15, 9}},    {"Home", {71, 0}},     {"Up", {72, 0}},     {"PgUp", {73, 0}},
-    {"Left", {75, 0}},   {"Right", {77, 0}},    {"End", {79, 0}},    {"Down", {80, 0}},
-    {"PgDn", {81, 0}},   {"Ins", {82, 0}},      {"Del", {83, 0}},    {"F1", {59, 0}},
-    {"F2", {60, 0}},     {"F3", {61, 0}},       {"F4", {62, 0}},     {"F5", {63, 0}},
-    {"F6", {64, 0}},     {"F7", {65, 0}},       {"F8", {66, 0}},     {"F9", {67, 0}},
-    {"F10", {68, 0}},    {"C-Home", {119, 0}},  {"C-End", {117, 0}}, {"C-M", {50, 13}},
-    {"C-H", {35, 8}},    {"Alt-8", {0, 0}},     {"lt", {51, '<'}},   {"Break", BreakKey},
-};
+bool FindKey(const std::string& name, KeyEvent& key) {
+  for (const NamedPcKey& n : PcKeys)
+    if (name == n.Name) {
+      key = n.Key;
+      return true;
+    }
+  for (const NamedPcKey& n : ScriptOnlyKeys)
+    if (name == n.Name) {
+      key = n.Key;
+      return true;
+    }
+  return false;
+}
 
 void Snapshot(ScriptPresenter& s, const Pc& pc, const char* tag) {
   if (s.SnapshotDir.empty()) return;
@@ -73,17 +81,12 @@ bool ParseKeyScript(const std::string& script, std::vector<KeyEvent>& keys, std:
         return false;
       }
       const std::string name = script.substr(i + 1, close - i - 1);
-      bool found = false;
-      for (const NamedKey& n : NamedKeys)
-        if (name == n.Name) {
-          // Alt+8 reaches the program as an extended key whose second code is 127.
-          keys.push_back(name == "Alt-8" ? KeyEvent{127, 0} : n.Key);
-          found = true;
-        }
-      if (!found) {
+      KeyEvent key;
+      if (!FindKey(name, key)) {
         error = "unknown key <" + name + ">";
         return false;
       }
+      keys.push_back(key);
       i = close + 1;
       continue;
     }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/cp865.h"
+#include "platform/pc_keys.h"
 
 namespace platform {
 
@@ -19,27 +20,44 @@ constexpr KeyEvent Same{0, 0};  // Ctrl leaves the key as it is
 // Keys by their place on the keyboard; the keypad's keys count only while
 // Num Lock is off (with it on, they type digits as text).
 constexpr PressRow PressKeys[] = {
-    {SDL_SCANCODE_RETURN, {28, 13}, {28, 10}},  {SDL_SCANCODE_KP_ENTER, {28, 13}, {28, 10}},
-    {SDL_SCANCODE_BACKSPACE, {14, 8}, {14, 127}}, {SDL_SCANCODE_ESCAPE, {1, 27}, Same},
-    {SDL_SCANCODE_TAB, {15, 9}, Same},           {SDL_SCANCODE_HOME, {71, 0}, {119, 0}},
-    {SDL_SCANCODE_UP, {72, 0}, Same},            {SDL_SCANCODE_PAGEUP, {73, 0}, {132, 0}},
-    {SDL_SCANCODE_LEFT, {75, 0}, {115, 0}},      {SDL_SCANCODE_RIGHT, {77, 0}, {116, 0}},
-    {SDL_SCANCODE_END, {79, 0}, {117, 0}},       {SDL_SCANCODE_DOWN, {80, 0}, Same},
-    {SDL_SCANCODE_PAGEDOWN, {81, 0}, {118, 0}},  {SDL_SCANCODE_INSERT, {82, 0}, Same},
-    {SDL_SCANCODE_DELETE, {83, 0}, Same},        {SDL_SCANCODE_F1, {59, 0}, Same},
-    {SDL_SCANCODE_F2, {60, 0}, Same},            {SDL_SCANCODE_F3, {61, 0}, Same},
-    {SDL_SCANCODE_F4, {62, 0}, Same},            {SDL_SCANCODE_F5, {63, 0}, Same},
-    {SDL_SCANCODE_F6, {64, 0}, Same},            {SDL_SCANCODE_F7, {65, 0}, Same},
-    {SDL_SCANCODE_F8, {66, 0}, Same},            {SDL_SCANCODE_F9, {67, 0}, Same},
-    {SDL_SCANCODE_F10, {68, 0}, Same},
+    {SDL_SCANCODE_RETURN, {ScanEnter, CharEnter}, {ScanEnter, 10}},
+    {SDL_SCANCODE_KP_ENTER, {ScanEnter, CharEnter}, {ScanEnter, 10}},
+    {SDL_SCANCODE_BACKSPACE, {ScanBackspace, CharBackspace}, {ScanBackspace, CharCtrlBackspace}},
+    {SDL_SCANCODE_ESCAPE, {ScanEsc, CharEsc}, Same},
+    {SDL_SCANCODE_TAB, {ScanTab, CharTab}, Same},
+    {SDL_SCANCODE_HOME, {ScanHome, 0}, {ScanCtrlHome, 0}},
+    {SDL_SCANCODE_UP, {ScanUp, 0}, Same},
+    {SDL_SCANCODE_PAGEUP, {ScanPgUp, 0}, {ScanCtrlPgUp, 0}},
+    {SDL_SCANCODE_LEFT, {ScanLeft, 0}, {ScanCtrlLeft, 0}},
+    {SDL_SCANCODE_RIGHT, {ScanRight, 0}, {ScanCtrlRight, 0}},
+    {SDL_SCANCODE_END, {ScanEnd, 0}, {ScanCtrlEnd, 0}},
+    {SDL_SCANCODE_DOWN, {ScanDown, 0}, Same},
+    {SDL_SCANCODE_PAGEDOWN, {ScanPgDn, 0}, {ScanCtrlPgDn, 0}},
+    {SDL_SCANCODE_INSERT, {ScanIns, 0}, Same},
+    {SDL_SCANCODE_DELETE, {ScanDel, 0}, Same},
+    {SDL_SCANCODE_F1, {ScanF1, 0}, Same},
+    {SDL_SCANCODE_F2, {ScanF1 + 1, 0}, Same},
+    {SDL_SCANCODE_F3, {ScanF1 + 2, 0}, Same},
+    {SDL_SCANCODE_F4, {ScanF1 + 3, 0}, Same},
+    {SDL_SCANCODE_F5, {ScanF1 + 4, 0}, Same},
+    {SDL_SCANCODE_F6, {ScanF1 + 5, 0}, Same},
+    {SDL_SCANCODE_F7, {ScanF1 + 6, 0}, Same},
+    {SDL_SCANCODE_F8, {ScanF1 + 7, 0}, Same},
+    {SDL_SCANCODE_F9, {ScanF1 + 8, 0}, Same},
+    {SDL_SCANCODE_F10, {ScanF10, 0}, Same},
 };
 
 constexpr PressRow KeypadKeys[] = {
-    {SDL_SCANCODE_KP_7, {71, 0}, {119, 0}}, {SDL_SCANCODE_KP_8, {72, 0}, Same},
-    {SDL_SCANCODE_KP_9, {73, 0}, {132, 0}}, {SDL_SCANCODE_KP_4, {75, 0}, {115, 0}},
-    {SDL_SCANCODE_KP_6, {77, 0}, {116, 0}}, {SDL_SCANCODE_KP_1, {79, 0}, {117, 0}},
-    {SDL_SCANCODE_KP_2, {80, 0}, Same},     {SDL_SCANCODE_KP_3, {81, 0}, {118, 0}},
-    {SDL_SCANCODE_KP_0, {82, 0}, Same},     {SDL_SCANCODE_KP_PERIOD, {83, 0}, Same},
+    {SDL_SCANCODE_KP_7, {ScanHome, 0}, {ScanCtrlHome, 0}},
+    {SDL_SCANCODE_KP_8, {ScanUp, 0}, Same},
+    {SDL_SCANCODE_KP_9, {ScanPgUp, 0}, {ScanCtrlPgUp, 0}},
+    {SDL_SCANCODE_KP_4, {ScanLeft, 0}, {ScanCtrlLeft, 0}},
+    {SDL_SCANCODE_KP_6, {ScanRight, 0}, {ScanCtrlRight, 0}},
+    {SDL_SCANCODE_KP_1, {ScanEnd, 0}, {ScanCtrlEnd, 0}},
+    {SDL_SCANCODE_KP_2, {ScanDown, 0}, Same},
+    {SDL_SCANCODE_KP_3, {ScanPgDn, 0}, {ScanCtrlPgDn, 0}},
+    {SDL_SCANCODE_KP_0, {ScanIns, 0}, Same},
+    {SDL_SCANCODE_KP_PERIOD, {ScanDel, 0}, Same},
 };
 
 // The PC's scan codes of the letter keys A..Z, for Ctrl with a letter.
