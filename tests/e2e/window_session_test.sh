@@ -7,6 +7,8 @@ set -euo pipefail
 
 kurvex=$(realpath "$1")
 shot_tool="$(realpath "$2")/tests/e2e/window_shot.py"
+# The graphics surface of the same drawing, as the session tests keep it.
+golden_x_sin_x="$(realpath "$2")/tests/session/golden/x_sin_x.png"
 font="$(dirname "$kurvex")/generated/font_8x16.cpp"
 work=$(mktemp -d -t kurvex-window.XXXXXX)
 xvfb_pid=""
@@ -180,6 +182,7 @@ accept_range_and_draw() {
   await "the drawing" drawing SHOT
 }
 accept_range_and_draw
+check drawing "$work/now.xwd" "$golden_x_sin_x" || fail "the window's drawing is not the graphics surface's"
 
 # A smaller window shows the drawing at the whole factor that fits, centred.
 xdotool windowsize "$wid" 1000 700

@@ -8,7 +8,9 @@ pixel by pixel.
                                              the cells from (COL, ROW) on show TEXT
   window_shot.py clean SHOT FONT             every cell shows a glyph of the font
   window_shot.py blink SHOT1 SHOT2 FONT      the two differ by the cursor only
-  window_shot.py drawing SHOT                the drawing of X*SIN(X) on 0..10
+  window_shot.py drawing SHOT [GOLDEN]       the drawing of X*SIN(X) on 0..10; with
+                                             GOLDEN (a PNG of the graphics surface)
+                                             every pixel equals it
   window_shot.py glyphs FONT CODE...         the font has a glyph of its own for
                                              each code (not blank, not the one
                                              that stands in for missing ones)
@@ -23,6 +25,7 @@ import ctypes
 import re
 import struct
 import sys
+import zlib
 
 TEXT_W, TEXT_H = 640, 400
 GRAPH_W, GRAPH_H = 640, 480
@@ -192,8 +195,49 @@ def cmd_blink(shot1, shot2, font):
     raise Fail("cell (%d, %d) differs, but not by a cursor of whole scan lines" % (col, row))
 
 
-def cmd_drawing(shot):
+def read_png(path):
+    """The 0xRRGGBB rows of an 8-bit RGB PNG without interlacing."""
+    data = open(path, "rb").read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Fail("%s: not a PNG" % path)
+    pos, idat, w = 8, b"", 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            w, h, bits, ctype, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if bits != 8 or ctype != 2 or interlace:
+                raise Fail("%s: expected 8-bit RGB without interlacing" % path)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride, rows, prev = zlib.decompress(idat), w * 3, [], bytearray(w * 3)
+    for y in range(h):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b, c = prev[i], prev[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([(line[x * 3] << 16) | (line[x * 3 + 1] << 8) | line[x * 3 + 2] for x in range(w)])
+        prev = line
+    return rows
+
+
+def cmd_drawing(shot, golden=None):
     img, f, left, top = Shot(shot).picture(GRAPH_W, GRAPH_H)
+    if golden:
+        want = read_png(golden)
+        wrong = [(x, y) for y in range(GRAPH_H) for x in range(GRAPH_W) if img[y][x] != want[y][x]]
+        if wrong:
+            raise Fail("%d pixels differ from %s, the first at %s" % (len(wrong), golden, wrong[:3]))
     colors = {}
     for row in img:
         for p in row:
