@@ -53,11 +53,22 @@ struct ChildPresenter final : platform::Presenter {
   void Shutdown(platform::Pc&, int exitCode) override { _exit(exitCode); }
 };
 
+// The children's directory, made once and removed when the fuzzer ends.
+std::string ChildDir;
+
+void RemoveChildDir() { testkit::RemoveDir(ChildDir); }
+
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ChildDir = testkit::MakeTempDir();
+  if (ChildDir.empty()) std::abort();
+  std::atexit(RemoveChildDir);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string dir = testkit::MakeTempDir();
-  if (dir.empty()) std::abort();
+  const std::string& dir = ChildDir;
   std::vector<platform::KeyEvent> keys = KeysFrom(data, size);
   const pid_t child = fork();
   if (child == 0) {
