@@ -18,11 +18,41 @@
 
 namespace testkit {
 
+namespace {
+
+// Every directory a test process makes lies in one of its own, removed when
+// that process ends (not when a forked session child does).
+struct TempRoot {
+  std::string Path;
+  pid_t Owner = 0;
+};
+
+TempRoot& Root() {
+  static TempRoot root;
+  return root;
+}
+
+void RemoveRoot() {
+  if (getpid() == Root().Owner) RemoveDir(Root().Path);
+}
+
+std::string MakeDirIn(const std::string& parent, const char* prefix) {
+  std::string templ = parent + "/" + prefix + "XXXXXX";
+  return mkdtemp(templ.data()) ? templ : "";
+}
+
+}  // namespace
+
 std::string MakeTempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string templ = std::string(base && *base ? base : "/tmp") + "/kurvex-test-XXXXXX";
-  if (!mkdtemp(templ.data())) return "";
-  return templ;
+  TempRoot& root = Root();
+  if (root.Path.empty()) {
+    const char* base = std::getenv("TMPDIR");
+    root.Path = MakeDirIn(base && *base ? base : "/tmp", "kurvex-test-");
+    if (root.Path.empty()) return "";
+    root.Owner = getpid();
+    std::atexit(RemoveRoot);
+  }
+  return MakeDirIn(root.Path, "run-");
 }
 
 void RemoveDir(const std::string& dir) {
