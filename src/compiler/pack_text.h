@@ -12,18 +12,32 @@ namespace compiler {
 constexpr int PackedChars = 5;
 constexpr double PackBase = 128;
 
-// The 7-bit code of a character: the Danish letters move below 128
-// (Ø 0x5B, Æ 0x5C, Å 0x5D, ø 0x7B, æ 0x7C, å 0x7D); all others keep theirs.
+// The Danish letters of code page 865 and the 7-bit codes a packed text
+// holds for them; all other characters keep their code.
+struct PackedLetter {
+  uint8_t Letter;
+  uint8_t Code;
+};
+constexpr PackedLetter PackedLetters[] = {
+    {0x86, 0x7D},  // å
+    {0x8F, 0x5D},  // Å
+    {0x91, 0x7C},  // æ
+    {0x92, 0x5C},  // Æ
+    {0x9B, 0x7B},  // ø
+    {0x9D, 0x5B},  // Ø
+};
+
 constexpr uint8_t PackCode(uint8_t ch) {
-  switch (ch) {
-    case 0x86: return 0x7D;  // å
-    case 0x8F: return 0x5D;  // Å
-    case 0x91: return 0x7C;  // æ
-    case 0x92: return 0x5C;  // Æ
-    case 0x9B: return 0x7B;  // ø
-    case 0x9D: return 0x5B;  // Ø
-    default: return ch;
-  }
+  for (const PackedLetter& p : PackedLetters)
+    if (p.Letter == ch) return p.Code;
+  return ch;
+}
+
+// The letter behind a 7-bit code of a packed text.
+constexpr uint8_t UnpackCode(uint8_t code) {
+  for (const PackedLetter& p : PackedLetters)
+    if (p.Code == code) return p.Letter;
+  return code;
 }
 
 double PackText(std::string_view text);
