@@ -1,15 +1,22 @@
 // Key sequences that drive the whole program on the script presenter.
 // Each input runs KURVEX in a forked child inside a temporary directory of
 // its own; a child that dies of a signal or a sanitizer report (exit code 1,
-// or 23 for a leak) traps the parent, so the input is kept as a crash.
+// or 23 for a leak) traps the parent, so the input is kept as a crash. The
+// pages of the coverage counters are shared with the children, so the
+// fuzzer sees which branches of the program a child took.
 //
 // The fuzzer types file names too. A key "/" is dropped, so every name the
 // program opens stays inside the child's directory.
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -53,6 +60,64 @@ struct ChildPresenter final : platform::Presenter {
   void Shutdown(platform::Pc&, int exitCode) override { _exit(exitCode); }
 };
 
+// The address and size of the counters section of this program, read from
+// its own section table (the section has no symbol this file may name
+// without the compiler renaming it).
+bool FindCounters(uintptr_t& start, size_t& size) {
+  const int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  Elf64_Ehdr eh;
+  bool found = false;
+  if (pread(fd, &eh, sizeof eh, 0) == sizeof eh && eh.e_shentsize == sizeof(Elf64_Shdr)) {
+    std::vector<Elf64_Shdr> sections(eh.e_shnum);
+    const ssize_t bytes = static_cast<ssize_t>(sections.size() * sizeof(Elf64_Shdr));
+    if (pread(fd, sections.data(), static_cast<size_t>(bytes), static_cast<off_t>(eh.e_shoff)) == bytes &&
+        eh.e_shstrndx < sections.size()) {
+      const Elf64_Shdr& names = sections[eh.e_shstrndx];
+      std::vector<char> text(names.sh_size + 1, 0);
+      if (pread(fd, text.data(), names.sh_size, static_cast<off_t>(names.sh_offset)) ==
+          static_cast<ssize_t>(names.sh_size))
+        for (const Elf64_Shdr& sh : sections)
+          if (sh.sh_name < names.sh_size && std::strcmp(&text[sh.sh_name], "__sancov_cntrs") == 0) {
+            start = sh.sh_addr;
+            size = sh.sh_size;
+            found = true;
+          }
+    }
+  }
+  close(fd);
+  if (!found) return false;
+  // The program is position independent: add where it was loaded.
+  uintptr_t bias = 0;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        *static_cast<uintptr_t*>(data) = info->dlpi_addr;
+        return 1;  // the first object is the program itself
+      },
+      &bias);
+  start += bias;
+  return true;
+}
+
+// Replaces the whole pages of the counters by a shared mapping with the
+// same contents; the partial pages at both ends stay private, as other data
+// shares them.
+void ShareCoverageCounters() {
+  uintptr_t start = 0;
+  size_t size = 0;
+  if (!FindCounters(start, size)) return;
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (start + page - 1) & ~(page - 1);
+  const uintptr_t last = (start + size) & ~(page - 1);
+  if (last <= first) return;
+  const size_t bytes = last - first;
+  void* shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return;
+  std::memcpy(shared, reinterpret_cast<void*>(first), bytes);
+  if (mremap(shared, bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(first)) == MAP_FAILED)
+    munmap(shared, bytes);
+}
+
 // The children's directory, made once and removed when the fuzzer ends.
 std::string ChildDir;
 
@@ -64,6 +129,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ChildDir = testkit::MakeTempDir();
   if (ChildDir.empty()) std::abort();
   std::atexit(RemoveChildDir);
+  ShareCoverageCounters();
   return 0;
 }
 
