@@ -10,6 +10,7 @@
 #include "console/field_editor.h"
 #include "numtext/number_text.h"
 #include "platform/pc.h"
+#include "platform/pc_keys.h"
 
 namespace control {
 
@@ -22,7 +23,6 @@ const std::string LabelEnd = ". X:";
 constexpr int LabelColumn = 2;
 constexpr int FieldColumn = 10;
 constexpr int16_t FieldWidth = 10;
-constexpr uint8_t EnterCode = 13;
 
 // Edits one end until it is left with Enter on a valid number. A text that
 // is not a number leaves the end at 0 meanwhile.
@@ -36,7 +36,7 @@ void AskEnd(platform::Pc& pc, const std::string& label, int row, double& end) {
     const uint8_t ended = console::FieldEdit(pc, field, FieldWidth);
     const bool valid = ReadRangeNumber(field, end);
     if (!valid) end = 0;
-    accepted = ended == EnterCode && valid;
+    accepted = ended == platform::CharEnter && valid;
   }
 }
 
