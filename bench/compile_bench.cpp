@@ -6,7 +6,7 @@
 #include <string>
 
 #include "compiler/compiler.h"
-#include "control/program_state.h"
+#include "state/program_state.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ std::string LongFormula() {
 }
 
 void BM_CompileFormula250(benchmark::State& bench) {
-  auto state = std::make_unique<control::ProgramState>();
-  control::InitTables(*state);
-  control::SampleRow row0{};
+  auto state = std::make_unique<state::ProgramState>();
+  state::InitTables(*state);
+  state::SampleRow row0{};
   state->SampleTable[0] = &row0;
   state->NameCount = 2;
   state->Slots[2].FormulaText = LongFormula();

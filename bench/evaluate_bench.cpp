@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "compiler/compiler.h"
-#include "control/program_state.h"
+#include "state/program_state.h"
 #include "evaluator/evaluator.h"
 
 #ifdef KURVEX_HAVE_MUPARSER
@@ -58,16 +58,16 @@ const Formula Formulas[] = {
 double XOf(int i) { return XFirst + (XLast - XFirst) * i / (Samples - 1); }
 
 struct Curve {
-  std::unique_ptr<control::ProgramState> State = std::make_unique<control::ProgramState>();
-  std::vector<control::SampleRow> Rows = std::vector<control::SampleRow>(control::SampleRows);
+  std::unique_ptr<state::ProgramState> State = std::make_unique<state::ProgramState>();
+  std::vector<state::SampleRow> Rows = std::vector<state::SampleRow>(state::SampleRows);
   std::vector<double> Out = std::vector<double>(Samples);
 };
 
 // A state with slot 1 compiled from `text` and X in field 1 of rows 0..521.
 std::unique_ptr<Curve> MakeCurve(const char* text) {
   auto c = std::make_unique<Curve>();
-  control::InitTables(*c->State);
-  for (int r = 0; r < control::SampleRows; ++r) c->State->SampleTable[r] = &c->Rows[r];
+  state::InitTables(*c->State);
+  for (int r = 0; r < state::SampleRows; ++r) c->State->SampleTable[r] = &c->Rows[r];
   for (int i = 0; i < Samples; ++i) c->Rows[i].Field[1] = XOf(i);
   c->State->Slots[1].FormulaText = text;
   compiler::CompileFormula(*c->State, 1);

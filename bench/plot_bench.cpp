@@ -24,7 +24,7 @@ struct SixFormulas {
 
 void CompileSix(plottest::PlotRig& rig) {
   for (int c = 1; c <= 6; ++c) {
-    control::CurveSlot& s = rig.State->Slots[c];
+    state::CurveSlot& s = rig.State->Slots[c];
     s.FormulaText = Formulas[c - 1].Text;
     rig.State->NameCount = static_cast<int16_t>(c);
     compiler::CompileFormula(*rig.State, c);

@@ -17,7 +17,7 @@
 
 #include "compiler/code_items.h"
 #include "compiler/compiler.h"
-#include "control/program_state.h"
+#include "state/program_state.h"
 #include "evaluator/evaluator.h"
 
 namespace {
@@ -54,15 +54,15 @@ void CheckCode(const uint8_t* code, int nameCount) {
   Require(depth >= 1);
 }
 
-void FillRows(control::SampleRow* rows) {
+void FillRows(state::SampleRow* rows) {
   const double x[Rows] = {2, -1.5, 0, 1e6};
   for (int r = 0; r < Rows; ++r)
-    for (int f = 0; f < control::SampleFields; ++f) rows[r].Field[f] = f == 1 ? x[r] : x[r] * f - 3;
+    for (int f = 0; f < state::SampleFields; ++f) rows[r].Field[f] = f == 1 ? x[r] : x[r] * f - 3;
   // Row 0 carries the label 2 in fields 0 and 1, so X.2 resolves.
   rows[0].Field[0] = 2;
 }
 
-void Evaluate(control::ProgramState& state, int slot) {
+void Evaluate(state::ProgramState& state, int slot) {
   double all[Rows];
   evaluator::EvaluateSamples(state, slot, 0, Rows - 1, all);
   for (int r = 0; r < Rows; ++r) {
@@ -78,7 +78,7 @@ struct Result {
   bool Failed;
   std::string Message;
   int Pos;
-  uint8_t Code[control::CodeBytes];
+  uint8_t Code[state::CodeBytes];
 };
 
 void CompareWithEarlierSlot(const Result& earlier, const Result& now) {
@@ -95,14 +95,14 @@ void CompareWithEarlierSlot(const Result& earlier, const Result& now) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size = std::min(size, MaxText);
   const std::string text(reinterpret_cast<const char*>(data), size);
-  auto state = std::make_unique<control::ProgramState>();
-  control::InitTables(*state);
-  control::SampleRow rows[Rows];
+  auto state = std::make_unique<state::ProgramState>();
+  state::InitTables(*state);
+  state::SampleRow rows[Rows];
   FillRows(rows);
   for (int r = 0; r < Rows; ++r) state->SampleTable[r] = &rows[r];
   Result earlier{};
-  for (int slot = 1; slot <= control::SlotCount; ++slot) {
-    control::CurveSlot& s = state->Slots[slot];
+  for (int slot = 1; slot <= state::SlotCount; ++slot) {
+    state::CurveSlot& s = state->Slots[slot];
     s.FormulaText = text;
     s.Code[0] = EarlierLength;
     state->NameCount = static_cast<int16_t>(slot);

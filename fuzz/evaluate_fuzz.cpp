@@ -13,7 +13,7 @@
 
 #include "compiler/code_items.h"
 #include "compiler/compiler.h"
-#include "control/program_state.h"
+#include "state/program_state.h"
 #include "evaluator/column_machine.h"
 #include "evaluator/evaluator.h"
 
@@ -53,7 +53,7 @@ void BuildCode(Input& in, uint8_t* code) {
         put(compiler::ItemLiteral);
         for (int i = 0; i < 6; ++i) put(in.Byte());
       } else if (item % 8 < 4) {
-        put(item % control::SampleFields);
+        put(item % state::SampleFields);
       } else {
         put(item % 2 ? compiler::ItemIndex : static_cast<uint8_t>(0x81 + item % 5));
       }
@@ -73,10 +73,10 @@ void BuildCode(Input& in, uint8_t* code) {
 }
 
 void RawCode(Input& in, uint8_t* code) {
-  for (int i = 0; i < control::CodeBytes; ++i) code[i] = in.Byte();
+  for (int i = 0; i < state::CodeBytes; ++i) code[i] = in.Byte();
 }
 
-bool CompiledCode(Input& in, control::ProgramState& state) {
+bool CompiledCode(Input& in, state::ProgramState& state) {
   std::string text;
   while (!in.Empty() && text.size() < 255) {
     const uint8_t b = in.Byte();
@@ -98,22 +98,22 @@ bool CompiledCode(Input& in, control::ProgramState& state) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   Input in{data, size};
-  auto state = std::make_unique<control::ProgramState>();
-  control::InitTables(*state);
-  auto rows = std::make_unique<control::SampleRow[]>(control::SampleRows);
-  for (int r = 0; r < control::SampleRows; ++r) state->SampleTable[r] = &rows[r];
+  auto state = std::make_unique<state::ProgramState>();
+  state::InitTables(*state);
+  auto rows = std::make_unique<state::SampleRow[]>(state::SampleRows);
+  for (int r = 0; r < state::SampleRows; ++r) state->SampleTable[r] = &rows[r];
 
   const int mode = in.Byte() % 3;
-  const int first = (in.Byte() << 8 | in.Byte()) % (control::SampleRows + 40) - 20;
+  const int first = (in.Byte() << 8 | in.Byte()) % (state::SampleRows + 40) - 20;
   const int count = 1 + in.Byte() % 160;
   const int last = first + count - 1;
   const int valued = in.Byte() % 5;
   for (int k = 0; k < valued; ++k) {
-    const int field = in.Byte() % control::SampleFields;
-    const int row = (first + in.Byte() % count) & (control::SampleRows - 1);
+    const int field = in.Byte() % state::SampleFields;
+    const int row = (first + in.Byte() % count) & (state::SampleRows - 1);
     rows[row].Field[field] = RandomValue(in);
   }
-  if (in.Byte() % 4 == 0) state->SampleTable[(first + count / 2) & (control::SampleRows - 1)] = nullptr;
+  if (in.Byte() % 4 == 0) state->SampleTable[(first + count / 2) & (state::SampleRows - 1)] = nullptr;
 
   if (mode == 0) {
     BuildCode(in, state->Slots[1].Code);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "control/formula_file.h"
-#include "control/program_state.h"
+#include "state/program_state.h"
 #include "testkit/session.h"
 
 namespace {
@@ -42,14 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
   std::fclose(f);
 
-  auto state = std::make_unique<control::ProgramState>();
-  control::InitTables(*state);
+  auto state = std::make_unique<state::ProgramState>();
+  state::InitTables(*state);
   control::ReadTestFormulas(*state);
   if (fchdir(StartDir) != 0) std::abort();
 
   const int count = state->FormulaCount;
-  if (count < 0 || count > control::SlotCount) __builtin_trap();
-  for (int slot = 1; slot <= control::SlotCount; ++slot) {
+  if (count < 0 || count > state::SlotCount) __builtin_trap();
+  for (int slot = 1; slot <= state::SlotCount; ++slot) {
     const std::string& text = state->Slots[slot].FormulaText;
     if (slot <= count && (text.empty() || text.size() > 255 || HoldsLineEnd(text))) __builtin_trap();
     if (slot > count && !text.empty()) __builtin_trap();

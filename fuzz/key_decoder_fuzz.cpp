@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "presenters/terminal/key_decoder.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct Key {
 
 // Decodes `bytes` arriving in pieces; a piece boundary where the decoder
 // waits for more counts as the short wait passing when `waitsExpire`.
-std::vector<Key> Decode(const platform::KeyTable& table, const uint8_t* bytes, size_t size, size_t piece,
+std::vector<Key> Decode(const terminal::KeyTable& table, const uint8_t* bytes, size_t size, size_t piece,
                         bool waitsExpire) {
   std::vector<Key> keys;
   std::vector<uint8_t> pending;
@@ -31,13 +31,13 @@ std::vector<Key> Decode(const platform::KeyTable& table, const uint8_t* bytes, s
     while (used < pending.size()) {
       // An exact copy, so that a read past its end is caught.
       std::vector<uint8_t> rest(pending.begin() + static_cast<long>(used), pending.end());
-      const platform::KeyDecode d = platform::DecodeKey(table, rest.data(), static_cast<int>(rest.size()), final);
-      if (d.Status == platform::DecodeStatus::NeedMore) {
+      const terminal::KeyDecode d = terminal::DecodeKey(table, rest.data(), static_cast<int>(rest.size()), final);
+      if (d.Status == terminal::DecodeStatus::NeedMore) {
         if (final) __builtin_trap();  // a final decode always decides
         break;
       }
       if (d.Length <= 0 || static_cast<size_t>(d.Length) > rest.size()) __builtin_trap();
-      if (d.Status == platform::DecodeStatus::Key) {
+      if (d.Status == terminal::DecodeStatus::Key) {
         if (d.Key.Scan == 0 && d.Key.Char < 0x20) __builtin_trap();  // a character key is printable
         keys.push_back({d.Key.Scan, d.Key.Char});
       }
@@ -54,9 +54,9 @@ std::vector<Key> Decode(const platform::KeyTable& table, const uint8_t* bytes, s
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const size_t piece = data[0] % 7 + 1;
-  platform::KeyTable table;
-  platform::ResetKeyTable(table);
-  platform::AddTerminalKey(table, "\x1b[1@", platform::KeyEvent{71, 0});
+  terminal::KeyTable table;
+  terminal::ResetKeyTable(table);
+  terminal::AddTerminalKey(table, "\x1b[1@", platform::KeyEvent{71, 0});
   table.BackspaceIsCtrlH = data[0] & 0x80;
   const std::vector<Key> whole = Decode(table, data + 1, size - 1, size, false);
   const std::vector<Key> pieces = Decode(table, data + 1, size - 1, piece, false);

@@ -23,7 +23,7 @@
 
 #include "control/main_loop.h"
 #include "platform/pc.h"
-#include "platform/script_presenter.h"
+#include "presenters/script/presenter.h"
 #include "testkit/session.h"
 
 namespace {
@@ -45,7 +45,7 @@ std::vector<platform::KeyEvent> KeysFrom(const uint8_t* data, size_t size) {
     if (b < 0x20)
       keys.push_back(ExtendedKeys[b % (sizeof ExtendedKeys / sizeof ExtendedKeys[0])]);
     else if (b == 0xFF)
-      keys.push_back(platform::BreakKey);
+      keys.push_back(script::BreakKey);
     else
       keys.push_back(platform::KeyEvent{0, b});
   }
@@ -55,7 +55,7 @@ std::vector<platform::KeyEvent> KeysFrom(const uint8_t* data, size_t size) {
 // The child ends at once when the program ends: exit() would run the
 // fuzzer's own exit hook inside the child and report a false crash.
 struct ChildPresenter final : platform::Presenter {
-  platform::ScriptPresenter Script;
+  script::ScriptPresenter Script;
   void WaitForKeys(platform::Pc& pc) override { Script.WaitForKeys(pc); }
   void Shutdown(platform::Pc&, int exitCode) override { _exit(exitCode); }
 };

@@ -29,7 +29,7 @@ struct PendingOperator {
 };
 
 struct Compile {
-  const control::ProgramState& State;
+  const state::ProgramState& State;
   uint8_t* Code;  // the slot's code; items from byte 1
   PreparedFormula Prepared;
   PendingOperator Ops[StackLimit];
@@ -285,8 +285,8 @@ bool Run(Compile& c, std::string_view formula) {
 
 }  // namespace
 
-void CompileFormula(control::ProgramState& state, int slot) {
-  control::CurveSlot& s = state.Slots[slot];
+void CompileFormula(state::ProgramState& state, int slot) {
+  state::CurveSlot& s = state.Slots[slot];
   Compile c{state, s.Code};
   c.Message = nullptr;
   const bool ok = Run(c, s.FormulaText);

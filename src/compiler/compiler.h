@@ -3,11 +3,11 @@
 // report (ErrorFlag, ErrorMessage, ErrorPos) of the program state.
 #pragma once
 
-#include "control/program_state.h"
+#include "state/program_state.h"
 
 namespace compiler {
 
 // slot 1..9; the slot's FormulaText is not empty.
-void CompileFormula(control::ProgramState& state, int slot);
+void CompileFormula(state::ProgramState& state, int slot);
 
 }  // namespace compiler

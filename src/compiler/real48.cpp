@@ -8,7 +8,7 @@ bool EncodeReal48(double v, uint8_t bytes[6]) {
   if (!std::isfinite(v)) return false;
   const bool negative = std::signbit(v);
   double a = std::fabs(v);
-  if (a < std::ldexp(1.0, -128)) {
+  if (a < state::Real48Smallest) {
     for (int i = 0; i < 6; ++i) bytes[i] = 0;
     return true;
   }

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-namespace compiler {
+#include "state/real_range.h"
 
-constexpr double Real48Max = 0x1.FFFFFFFFFEp+126;  // (2 - 2^-39) * 2^126, about 1.7014118346046922E+38
+namespace compiler {
 
 // Encodes v, rounding to the nearest 39-bit fraction; false when the
 // value lies beyond the largest 6-byte real (bytes then unchanged).

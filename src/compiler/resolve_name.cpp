@@ -25,20 +25,20 @@ bool ReadIndex(std::string_view text, long& n) {
 
 }  // namespace
 
-uint8_t ResolveName(const control::ProgramState& state, std::string_view word, const char*& message) {
+uint8_t ResolveName(const state::ProgramState& state, std::string_view word, const char*& message) {
   if (word == IndexWord) return ItemIndex;
   const size_t point = word.find('.');
   const std::string_view name = word.substr(0, point);
   int field = -1;
   for (int i = state.NameCount; i >= 0; --i)
-    if (i < control::VariableNameCount && state.VariableNames[i] == name) field = i;
+    if (i < state::VariableNameCount && state.VariableNames[i] == name) field = i;
   if (field < 0) {
     message = MsgUnknownField;
     return NameFailed;
   }
   if (point == std::string_view::npos || point + 1 == word.size()) return static_cast<uint8_t>(field);
   long n;
-  const control::SampleRow* row0 = state.SampleTable[0];
+  const state::SampleRow* row0 = state.SampleTable[0];
   if (ReadIndex(word.substr(point + 1), n) && row0 && row0->Field[0] == static_cast<double>(n) &&
       row0->Field[field] == static_cast<double>(n))
     return static_cast<uint8_t>(field);

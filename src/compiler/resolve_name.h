@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "control/program_state.h"
+#include "state/program_state.h"
 
 namespace compiler {
 
@@ -16,6 +16,6 @@ constexpr uint8_t NameFailed = 0xFF;
 // The one-byte operand item for the word: the field number 0..9, or the
 // INDEX item; NameFailed with `message` set when the name is unknown or its
 // index is not a label of row 0.
-uint8_t ResolveName(const control::ProgramState& state, std::string_view word, const char*& message);
+uint8_t ResolveName(const state::ProgramState& state, std::string_view word, const char*& message);
 
 }  // namespace compiler

@@ -79,10 +79,10 @@ std::string FormulaOfLine(const std::string& line) {
 
 }  // namespace
 
-void WriteFormulaFile(const ProgramState& state, const plotdevice::PlotStream& stream, platform::Pc& pc) {
+void WriteFormulaFile(const state::ProgramState& state, const plotdevice::PlotStream& stream, platform::Pc& pc) {
   const std::string name = FormulaFileName(stream.PlotFileName);
   std::string bytes;
-  for (int slot = 1; slot <= state.FormulaCount && slot <= SlotCount; ++slot) {
+  for (int slot = 1; slot <= state.FormulaCount && slot <= state::SlotCount; ++slot) {
     bytes += static_cast<char>('0' + slot);
     bytes += ':';
     bytes += state.Slots[slot].FormulaText;
@@ -94,13 +94,13 @@ void WriteFormulaFile(const ProgramState& state, const plotdevice::PlotStream& s
     platform::EndProgram(pc, err, platform::Cp865ToUtf8(WriteFailedReport + name) + ": " + std::strerror(err));
 }
 
-void ReadTestFormulas(ProgramState& state) {
+void ReadTestFormulas(state::ProgramState& state) {
   std::string bytes;
   if (!platform::ReadWholeFile(TestFileName, bytes, TestFileReadLimit)) return;
   size_t pos = 0;
   // Formulas fill the slots in the order of their lines; once the nine
   // slots are full, the rest of the file is left unread.
-  while (!AtEndOfFile(bytes, pos) && state.FormulaCount < SlotCount) {
+  while (!AtEndOfFile(bytes, pos) && state.FormulaCount < state::SlotCount) {
     const bool firstLine = pos == 0;
     const std::string text = FormulaOfLine(LineAsCp865(NextLine(bytes, pos), firstLine));
     if (text.empty()) continue;

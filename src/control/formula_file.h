@@ -3,7 +3,7 @@
 // saves; read from TESTCURV.FKT at start-up.
 #pragma once
 
-#include "control/program_state.h"
+#include "state/program_state.h"
 #include "plotdevice/plot_stream.h"
 
 namespace platform {
@@ -13,7 +13,7 @@ struct Pc;
 namespace control {
 
 // A formula file that cannot be written ends the program.
-void WriteFormulaFile(const ProgramState& state, const plotdevice::PlotStream& stream, platform::Pc& pc);
-void ReadTestFormulas(ProgramState& state);
+void WriteFormulaFile(const state::ProgramState& state, const plotdevice::PlotStream& stream, platform::Pc& pc);
+void ReadTestFormulas(state::ProgramState& state);
 
 }  // namespace control

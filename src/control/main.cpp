@@ -6,13 +6,13 @@
 
 #include "control/main_loop.h"
 #include "platform/pc.h"
-#include "platform/terminal_presenter.h"
-#include "platform/window_presenter.h"
+#include "presenters/terminal/presenter.h"
+#include "presenters/window/presenter.h"
 
 int main() {
   static platform::Pc pc;  // about 0.6 MB: kept off the stack
-  platform::Presenter* presenter = platform::OpenWindowPresenter();
-  if (!presenter) presenter = platform::OpenTerminalPresenter();
+  platform::Presenter* presenter = window::OpenWindowPresenter();
+  if (!presenter) presenter = terminal::OpenTerminalPresenter();
   if (!presenter) {
     std::fprintf(stderr,
                  "kurvex: no screen to run on: KURVEX needs a graphical display, or a terminal "

@@ -36,14 +36,14 @@ constexpr int MinPlotNameLength = 5;
 
 // The record of one run: program state, plot stream and the PC it runs on.
 struct Run {
-  ProgramState State;
+  state::ProgramState State;
   plotdevice::PlotStream Stream;
 };
 
 void StartUp(Run& run, platform::Pc& pc) {
   plotdevice::InitPlotDevice(run.Stream);
   platform::RegisterBuiltinDriver(pc);
-  InitTables(run.State);
+  state::InitTables(run.State);
   ReserveSamples(run.State, pc);
   run.State.GraphDriver = 0;
   run.State.GraphMode = 0;
@@ -62,7 +62,7 @@ void WriteAt(platform::Pc& pc, int column, int row, const std::string& text) {
 
 // One pass of the formula loop for formula n = FormulaCount (0-based).
 void FormulaPass(Run& run, platform::Pc& pc) {
-  ProgramState& s = run.State;
+  state::ProgramState& s = run.State;
   const int n = s.FormulaCount;
   const int r = (n % 3) * 7 + 3;
   WriteAt(pc, 2, r, FormulaLabelStart + std::string(1, static_cast<char>('1' + n)) + FormulaLabelEnd);
@@ -82,14 +82,14 @@ void FormulaPass(Run& run, platform::Pc& pc) {
   RangeEntry(s, pc);
   ++s.FormulaCount;
   ++s.NameCount;
-  if (s.FormulaCount < MaxFormulas)
+  if (s.FormulaCount < state::MaxFormulas)
     WriteAt(pc, s.FormulaCount * 12 + 5, 1,
             s.VariableNames[s.NameCount] + " = f(" + s.VariableNames[s.FormulaCount] + ")");
   s.ErrorPos = 0;
 }
 
 void SavePromptAndDraw(Run& run, platform::Pc& pc) {
-  ProgramState& s = run.State;
+  state::ProgramState& s = run.State;
   plotdevice::PlotStream& stream = run.Stream;
   WriteAt(pc, 2, 24, SavePrompt);
   const uint8_t ended = console::FieldEdit(pc, stream.PlotFileName, FileNameWidth);
@@ -104,7 +104,7 @@ void SavePromptAndDraw(Run& run, platform::Pc& pc) {
 }
 
 void EntryCycle(Run& run, platform::Pc& pc) {
-  ProgramState& s = run.State;
+  state::ProgramState& s = run.State;
   platform::RestoreCrtMode(pc);
   platform::SetTextColor(pc, TextColor);
   platform::SetTextBackground(pc, TextBackground);
@@ -118,7 +118,7 @@ void EntryCycle(Run& run, platform::Pc& pc) {
   WriteAt(pc, 2, 1, VariableLabel + "X");
   do {
     FormulaPass(run, pc);
-  } while (s.ErrorFlag || (!s.EntryDone && s.FormulaCount != MaxFormulas));
+  } while (s.ErrorFlag || (!s.EntryDone && s.FormulaCount != state::MaxFormulas));
   if (s.FormulaCount == 0) platform::EndProgram(pc, 0);
   SavePromptAndDraw(run, pc);
   uint8_t key = platform::ReadKey(pc);
@@ -134,18 +134,18 @@ void EntryCycle(Run& run, platform::Pc& pc) {
 
 }  // namespace
 
-void ReserveSamples(ProgramState& state, platform::Pc& pc) {
+void ReserveSamples(state::ProgramState& state, platform::Pc& pc) {
   state.SampleMark = platform::MarkMemory(pc.Memory);
-  for (int row = 0; row < SampleRows; ++row) {
-    void* block = platform::ReserveBlock(pc.Memory, sizeof(SampleRow));
+  for (int row = 0; row < state::SampleRows; ++row) {
+    void* block = platform::ReserveBlock(pc.Memory, sizeof(state::SampleRow));
     if (!block) platform::EndProgram(pc, ENOMEM, NoMemoryReport);
-    state.SampleTable[row] = static_cast<SampleRow*>(block);
+    state.SampleTable[row] = static_cast<state::SampleRow*>(block);
   }
 }
 
-void ReleaseSamples(ProgramState& state, platform::Pc& pc) {
+void ReleaseSamples(state::ProgramState& state, platform::Pc& pc) {
   platform::ReleaseMemory(pc.Memory, state.SampleMark);
-  for (SampleRow*& row : state.SampleTable) row = nullptr;
+  for (state::SampleRow*& row : state.SampleTable) row = nullptr;
 }
 
 void RunKurvex(platform::Pc& pc) {

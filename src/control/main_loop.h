@@ -3,7 +3,7 @@
 // ends the program.
 #pragma once
 
-#include "control/program_state.h"
+#include "state/program_state.h"
 
 namespace platform {
 struct Pc;
@@ -14,7 +14,7 @@ namespace control {
 // Runs KURVEX on the emulated PC; ends the process through EndProgram.
 [[noreturn]] void RunKurvex(platform::Pc& pc);
 
-void ReserveSamples(ProgramState& state, platform::Pc& pc);
-void ReleaseSamples(ProgramState& state, platform::Pc& pc);
+void ReserveSamples(state::ProgramState& state, platform::Pc& pc);
+void ReleaseSamples(state::ProgramState& state, platform::Pc& pc);
 
 }  // namespace control

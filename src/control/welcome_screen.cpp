@@ -57,7 +57,7 @@ void WriteLine(platform::Pc& pc, std::string_view line) {
 
 }  // namespace
 
-void ShowWelcome(ProgramState& state, platform::Pc& pc) {
+void ShowWelcome(state::ProgramState& state, platform::Pc& pc) {
   platform::ClearScreen(pc);
   for (std::string_view line : WelcomeLines) WriteLine(pc, line);
   ReadTestFormulas(state);

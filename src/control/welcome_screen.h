@@ -2,7 +2,7 @@
 // Danish; it loads TESTCURV.FKT and waits for a key.
 #pragma once
 
-#include "control/program_state.h"
+#include "state/program_state.h"
 
 namespace platform {
 struct Pc;
@@ -10,6 +10,6 @@ struct Pc;
 
 namespace control {
 
-void ShowWelcome(ProgramState& state, platform::Pc& pc);
+void ShowWelcome(state::ProgramState& state, platform::Pc& pc);
 
 }  // namespace control

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "control/program_state.h"
+#include "state/program_state.h"
 #include "evaluator/item_tables.h"
 
 namespace evaluator {
@@ -19,7 +19,7 @@ constexpr int Lanes = 128;  // rows per block
 // column for each field of a row.
 constexpr int ValueColumns = StackSize + 1;
 constexpr int FieldColumn0 = ValueColumns;
-constexpr int Columns = ValueColumns + control::SampleFields;
+constexpr int Columns = ValueColumns + state::SampleFields;
 
 enum class StepKind : uint8_t {
   Unary,             // Target := rule(A)
@@ -45,9 +45,9 @@ struct Step {
 // be). NoResult: no row has a result (the code never reaches a real
 // result, or is not code the compiler writes).
 struct ColumnProgram {
-  Step Steps[control::CodeBytes];
+  Step Steps[state::CodeBytes];
   int StepCount;
-  uint8_t Fields[control::SampleFields];
+  uint8_t Fields[state::SampleFields];
   int FieldCount;
   bool ResultIsConstant;
   double ResultConstant;
@@ -56,7 +56,7 @@ struct ColumnProgram {
   bool NoResult;
 };
 
-void ReadProgram(const control::ProgramState& state, const uint8_t* code, ColumnProgram& program);
+void ReadProgram(const state::ProgramState& state, const uint8_t* code, ColumnProgram& program);
 
 // The column loops are built twice: Narrow for every x86-64 processor (and
 // every other), Wide for those with AVX2. Both give the same bits;
@@ -64,7 +64,7 @@ void ReadProgram(const control::ProgramState& state, const uint8_t* code, Column
 // processor without AVX2 runs Narrow.
 enum class LoopBuild : uint8_t { Narrow, Wide };
 LoopBuild LoopBuildOfThisProcessor();
-void EvaluateSamplesWith(LoopBuild build, const control::ProgramState& state, int slot, int first, int last,
+void EvaluateSamplesWith(LoopBuild build, const state::ProgramState& state, int slot, int first, int last,
                          double* out);
 
 }  // namespace evaluator

@@ -16,13 +16,13 @@ struct Entry {
 };
 
 struct Reader {
-  const control::ProgramState& State;
+  const state::ProgramState& State;
   ColumnProgram& Program;
   Entry Stack[StackSize + 1];
   int Height;
   int Free[ValueColumns];  // the free value columns, as a stack
   int FreeCount;
-  bool FieldRead[control::SampleFields];
+  bool FieldRead[state::SampleFields];
 
   void Add(const Step& s) { Program.Steps[Program.StepCount++] = s; }
   int TakeColumn() { return Free[--FreeCount]; }
@@ -40,7 +40,7 @@ bool ReadOperand(Reader& r, const uint8_t* code, int& p) {
   const uint8_t item = code[p];
   if (r.Height == StackSize) return false;
   Entry& e = r.Stack[++r.Height];
-  if (item < control::SampleFields) {
+  if (item < state::SampleFields) {
     e = InColumn(FieldColumn0 + item);
     r.FieldRead[item] = true;
   } else if (item == compiler::ItemIndex) {
@@ -127,7 +127,7 @@ bool ReadItems(Reader& r, const uint8_t* code) {
 
 }  // namespace
 
-void ReadProgram(const control::ProgramState& state, const uint8_t* code, ColumnProgram& program) {
+void ReadProgram(const state::ProgramState& state, const uint8_t* code, ColumnProgram& program) {
   ColumnProgram& p = program;
   Reader r{state, p, {}, 0, {}, 0, {}};
   for (int c = ValueColumns - 1; c >= 0; --c) r.Free[r.FreeCount++] = c;
@@ -135,7 +135,7 @@ void ReadProgram(const control::ProgramState& state, const uint8_t* code, Column
   p.NoResult = !ReadItems(r, code);
   if (p.NoResult) return;
   p.FieldCount = 0;
-  for (int f = 0; f < control::SampleFields; ++f)
+  for (int f = 0; f < state::SampleFields; ++f)
     if (r.FieldRead[f]) p.Fields[p.FieldCount++] = static_cast<uint8_t>(f);
 
   const Entry& top = r.Stack[r.Height];

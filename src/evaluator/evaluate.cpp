@@ -9,13 +9,13 @@ namespace evaluator {
 
 namespace {
 
-using control::SampleRow;
+using state::SampleRow;
 
 // Field items within the row; the bytes 0x10..0x7E name no value.
-constexpr int FieldItemsInRow = control::SampleFields;
+constexpr int FieldItemsInRow = state::SampleFields;
 
 // The value of operand item `item` at position p, or false when it has none.
-bool OperandValue(const control::ProgramState& state, const SampleRow& row, const uint8_t* code, int& p,
+bool OperandValue(const state::ProgramState& state, const SampleRow& row, const uint8_t* code, int& p,
                   double& v) {
   const uint8_t item = code[p];
   if (item < FieldItemsInRow) {
@@ -35,7 +35,7 @@ bool OperandValue(const control::ProgramState& state, const SampleRow& row, cons
   return true;
 }
 
-double Run(const control::ProgramState& state, const uint8_t* code, const SampleRow& row) {
+double Run(const state::ProgramState& state, const uint8_t* code, const SampleRow& row) {
   const int length = code[0];
   double stack[StackSize + 1];
   int h = 0;
@@ -63,9 +63,9 @@ double Run(const control::ProgramState& state, const uint8_t* code, const Sample
 
 }  // namespace
 
-double Evaluate(const control::ProgramState& state, int slot) {
-  if (slot < 1 || slot > control::SlotCount) return 0;
-  if (state.CurrentRow < 0 || state.CurrentRow >= control::SampleRows) return 0;
+double Evaluate(const state::ProgramState& state, int slot) {
+  if (slot < 1 || slot > state::SlotCount) return 0;
+  if (state.CurrentRow < 0 || state.CurrentRow >= state::SampleRows) return 0;
   const SampleRow* row = state.SampleTable[state.CurrentRow];
   if (row == nullptr) return 0;
   return Run(state, state.Slots[slot].Code, *row);

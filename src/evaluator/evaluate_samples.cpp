@@ -11,7 +11,7 @@ namespace evaluator {
 
 namespace {
 
-using control::SampleRow;
+using state::SampleRow;
 
 // Width: the lanes in use, the rows of the block rounded up to a multiple
 // of LaneGroup (the lanes past the rows repeat the block's first row).
@@ -208,18 +208,18 @@ void RunStep(const Kernels& k, Block& b, const Step& s) {
 
 // The rows of lanes 0..Lanes-1 of a block: rows first .. first + count - 1,
 // then the block's first row again. A row outside the table, or not reserved, is null.
-void ListRows(const control::ProgramState& state, int first, int count, const SampleRow** rows) {
+void ListRows(const state::ProgramState& state, int first, int count, const SampleRow** rows) {
   for (int i = 0; i < Lanes; ++i) {
     const int row = first + (i < count ? i : 0);
-    rows[i] = row >= 0 && row < control::SampleRows ? state.SampleTable[row] : nullptr;
+    rows[i] = row >= 0 && row < state::SampleRows ? state.SampleTable[row] : nullptr;
   }
 }
 
-void RunBlock(const control::ProgramState& state, const ColumnProgram& program, const Kernels& kernels, int first,
+void RunBlock(const state::ProgramState& state, const ColumnProgram& program, const Kernels& kernels, int first,
               int count, Block& b, double* out) {
   const SampleRow* own[Lanes];
   b.Width = (count + LaneGroup - 1) / LaneGroup * LaneGroup;
-  const bool whole = count == Lanes && first >= 0 && first + Lanes <= control::SampleRows;
+  const bool whole = count == Lanes && first >= 0 && first + Lanes <= state::SampleRows;
   if (!whole) ListRows(state, first, count, own);
   kernels.Load(program, whole ? &state.SampleTable[first] : own, b);
   for (int k = 0; k < program.StepCount; ++k) RunStep(kernels, b, program.Steps[k]);
@@ -243,11 +243,11 @@ LoopBuild LoopBuildOfThisProcessor() {
 #endif
 }
 
-void EvaluateSamplesWith(LoopBuild build, const control::ProgramState& state, int slot, int first, int last,
+void EvaluateSamplesWith(LoopBuild build, const state::ProgramState& state, int slot, int first, int last,
                          double* out) {
   if (last < first) return;
   const int total = last - first + 1;
-  if (slot < 1 || slot > control::SlotCount) {
+  if (slot < 1 || slot > state::SlotCount) {
     for (int i = 0; i < total; ++i) out[i] = 0;
     return;
   }
@@ -267,7 +267,7 @@ void EvaluateSamplesWith(LoopBuild build, const control::ProgramState& state, in
   }
 }
 
-void EvaluateSamples(const control::ProgramState& state, int slot, int first, int last, double* out) {
+void EvaluateSamples(const state::ProgramState& state, int slot, int first, int last, double* out) {
   EvaluateSamplesWith(LoopBuildOfThisProcessor(), state, slot, first, last, out);
 }
 

@@ -3,15 +3,15 @@
 // (division by 0, a logarithm of y <= 0, an overflow, ...) gives exactly 0.
 #pragma once
 
-#include "control/program_state.h"
+#include "state/program_state.h"
 
 namespace evaluator {
 
-double Evaluate(const control::ProgramState& state, int slot);
+double Evaluate(const state::ProgramState& state, int slot);
 
 // The values of the slot at the rows first..last, as Evaluate would give
 // them with CurrentRow set to each row in turn; out[k] is row first + k.
 // The plot pass uses it for a whole curve at once.
-void EvaluateSamples(const control::ProgramState& state, int slot, int first, int last, double* out);
+void EvaluateSamples(const state::ProgramState& state, int slot, int first, int last, double* out);
 
 }  // namespace evaluator

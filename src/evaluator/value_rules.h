@@ -23,7 +23,6 @@ using Flag = double;
 
 inline void MarkIf(bool noResult, Flag& bad) { bad += noResult ? 1.0 : 0.0; }
 
-constexpr double SmallestReal = 0x1p-128;  // the smallest 6-byte real
 constexpr double Ln10 = std::numbers::ln10;
 
 // A computed value as the 6-byte real holds it: beyond the largest real,
@@ -31,8 +30,8 @@ constexpr double Ln10 = std::numbers::ln10;
 // -0 becomes 0).
 inline double Settle(double r, Flag& bad) {
   const double a = std::fabs(r);
-  MarkIf(!(a <= compiler::Real48Max), bad);
-  return a < SmallestReal ? 0.0 : r;
+  MarkIf(!(a <= state::Real48Max), bad);
+  return a < state::Real48Smallest ? 0.0 : r;
 }
 
 // v truncated toward zero; outside the signed 32-bit range it has none.

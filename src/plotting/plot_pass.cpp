@@ -22,7 +22,7 @@ constexpr int FirstCurveColor = 2;  // curve c is drawn in colour c + 2
 
 // One sample row for each pixel column of the frame, N + 1 in all.
 static_assert(platform::GraphWidth - 1 - (platform::GraphWidth - 1) / 16 - (platform::GraphWidth - 1) / 8 <
-                  control::SampleRows,
+                  state::SampleRows,
               "the sample table holds a row for every pixel column of the frame");
 
 struct AxisEnds {
@@ -31,7 +31,7 @@ struct AxisEnds {
 };
 
 // The smallest XMin and the largest XMax of the entered formulas.
-AxisEnds XExtremes(const control::ProgramState& state) {
+AxisEnds XExtremes(const state::ProgramState& state) {
   AxisEnds x{state.Slots[1].XMin, state.Slots[1].XMax, 0, 0};
   for (int c = 2; c <= state.FormulaCount; ++c) {
     x.Lo = std::min(x.Lo, state.Slots[c].XMin);
@@ -42,7 +42,7 @@ AxisEnds XExtremes(const control::ProgramState& state) {
 
 // Field 1 of rows 0..n: n + 1 equal parts from lo, the last one part short
 // of the axis' upper end.
-void SampleX(control::ProgramState& state, const AxisEnds& x, int n) {
+void SampleX(state::ProgramState& state, const AxisEnds& x, int n) {
   for (int k = 0; k <= n; ++k)
     state.SampleTable[k]->Field[1] = x.Lo + ((k * x.Step) * x.Divisions) / (n + 1);
 }
@@ -50,12 +50,12 @@ void SampleX(control::ProgramState& state, const AxisEnds& x, int n) {
 // Fills field c + 1 of rows 0..n with formula c inside its range and 0
 // outside, and widens ylo..yhi by the values that are not 0. The rows of X
 // rise with k, so the range covers one run of rows.
-void EvaluateCurve(control::ProgramState& state, int c, int n, double& ylo, double& yhi) {
-  const control::CurveSlot& slot = state.Slots[c];
+void EvaluateCurve(state::ProgramState& state, int c, int n, double& ylo, double& yhi) {
+  const state::CurveSlot& slot = state.Slots[c];
   int first = 0, last = n;
   while (first <= n && state.SampleTable[first]->Field[1] < slot.XMin) ++first;
   while (last >= first && state.SampleTable[last]->Field[1] > slot.XMax) --last;
-  double values[control::SampleRows];
+  double values[state::SampleRows];
   if (first <= last) evaluator::EvaluateSamples(state, c, first, last, values);
   for (int k = 0; k <= n; ++k) {
     const double v = k >= first && k <= last ? values[k - first] : 0;
@@ -107,12 +107,12 @@ int16_t ScreenPoint(int offset, int scale, double delta, double span) {
 
 // Curve c from its first to its last drawn sample; a sample of 0 has no
 // point, and the samples on both sides of it are joined by a chord.
-void DrawCurve(const control::ProgramState& state, platform::Pc& pc, plotdevice::PlotStream& stream,
+void DrawCurve(const state::ProgramState& state, platform::Pc& pc, plotdevice::PlotStream& stream,
                const PlotFrame& f, const AxisEnds& x, const AxisEnds& y, int c, int n) {
   plotdevice::PlotSetColor(pc, stream, static_cast<uint16_t>(c + FirstCurveColor));
   bool drawing = false;
   for (int k = 0; k <= n; ++k) {
-    const control::SampleRow& row = *state.SampleTable[k];
+    const state::SampleRow& row = *state.SampleTable[k];
     const double v = row.Field[c + 1];
     if (v == 0) continue;
     const int16_t px = ScreenPoint(f.FrameLeft, f.FrameRight - f.FrameLeft, row.Field[1] - x.Lo, x.Hi - x.Lo);
@@ -139,7 +139,7 @@ void SetupPlotFrame(platform::Pc& pc, plotdevice::PlotStream& stream, PlotFrame&
   plotdevice::PlotLine(pc, stream, f.FrameLeft, f.FrameTop, f.FrameLeft, f.FrameBottom + AxisOverhang);
 }
 
-void PlotCurves(control::ProgramState& state, platform::Pc& pc, plotdevice::PlotStream& stream) {
+void PlotCurves(state::ProgramState& state, platform::Pc& pc, plotdevice::PlotStream& stream) {
   PlotFrame f;
   SetupPlotFrame(pc, stream, f);
   const int n = f.FrameRight - f.FrameLeft;

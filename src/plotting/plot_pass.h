@@ -3,7 +3,7 @@
 // through the plot device.
 #pragma once
 
-#include "control/program_state.h"
+#include "state/program_state.h"
 #include "plotdevice/plot_stream.h"
 
 namespace platform {
@@ -17,6 +17,6 @@ struct PlotFrame {
 };
 
 void SetupPlotFrame(platform::Pc& pc, plotdevice::PlotStream& stream, PlotFrame& frame);
-void PlotCurves(control::ProgramState& state, platform::Pc& pc, plotdevice::PlotStream& stream);
+void PlotCurves(state::ProgramState& state, platform::Pc& pc, plotdevice::PlotStream& stream);
 
 }  // namespace plotting

@@ -12,17 +12,17 @@
 #include "compiler/disassemble.h"
 #include "compiler/pack_text.h"
 #include "compiler/real48.h"
-#include "control/program_state.h"
+#include "state/program_state.h"
 
 namespace compiler_test {
 
 // A program state as start-up leaves it, with its own row 0, which the
 // index check reads.
 struct Session {
-  std::unique_ptr<control::ProgramState> State = std::make_unique<control::ProgramState>();
-  control::SampleRow Row0{};
+  std::unique_ptr<state::ProgramState> State = std::make_unique<state::ProgramState>();
+  state::SampleRow Row0{};
   Session() {
-    control::InitTables(*State);
+    state::InitTables(*State);
     State->SampleTable[0] = &Row0;
   }
 };

@@ -27,7 +27,7 @@ TEST(Real48, EncodesTheDocumentedBytes) {
       {"zero", 0.0, "80 00 00 00 00 00 00"},
       {"below-2^-128-is-zero", std::ldexp(1.0, -129), "80 00 00 00 00 00 00"},
       {"smallest", std::ldexp(1.0, -128), "80 01 00 00 00 00 00"},
-      {"largest", compiler::Real48Max, "80 FF FF FF FF FF 7F"},
+      {"largest", state::Real48Max, "80 FF FF FF FF FF 7F"},
       // 1 + 2^-40 lies halfway between two 39-bit fractions.
       {"below-half-rounds-down", 1.0 + std::ldexp(1.0, -40) - std::ldexp(1.0, -45), "80 81 00 00 00 00 00"},
       {"above-half-rounds-up", 1.0 + std::ldexp(1.0, -40) + std::ldexp(1.0, -45), "80 81 01 00 00 00 00"},
@@ -37,7 +37,7 @@ TEST(Real48, EncodesTheDocumentedBytes) {
 }
 
 TEST(Real48, RefusesWhatLiesBeyondTheLargest) {
-  const double cases[] = {compiler::Real48Max * 1.0000001, INFINITY, -INFINITY, NAN, std::ldexp(1.0, 127)};
+  const double cases[] = {state::Real48Max * 1.0000001, INFINITY, -INFINITY, NAN, std::ldexp(1.0, 127)};
   for (double v : cases) {
     uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
     EXPECT_FALSE(compiler::EncodeReal48(v, bytes)) << v;

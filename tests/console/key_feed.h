@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/script_presenter.h"
+#include "presenters/script/presenter.h"
 
 namespace consoletest {
 
@@ -41,7 +41,7 @@ struct EditorBench {
   explicit EditorBench(const std::string& script) {
     platform::ResetPc(*Pc, &Feed);
     std::string error;
-    EXPECT_TRUE(platform::ParseKeyScript(script, Feed.Keys, error)) << error;
+    EXPECT_TRUE(script::ParseKeyScript(script, Feed.Keys, error)) << error;
     platform::SetTextColor(*Pc, 6);
     platform::SetTextBackground(*Pc, 7);
     platform::ClearScreen(*Pc);

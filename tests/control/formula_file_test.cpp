@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/script_presenter.h"
+#include "presenters/script/presenter.h"
 #include "testkit/session.h"
 
 using namespace std::string_literals;
@@ -23,15 +23,15 @@ namespace {
 // A fresh program state, plot stream and PC, working inside a temporary
 // directory that is the current directory while the fixture lives.
 struct Fixture {
-  platform::ScriptPresenter script;
-  std::unique_ptr<control::ProgramState> state = std::make_unique<control::ProgramState>();
+  script::ScriptPresenter script;
+  std::unique_ptr<state::ProgramState> state = std::make_unique<state::ProgramState>();
   std::unique_ptr<plotdevice::PlotStream> stream = std::make_unique<plotdevice::PlotStream>();
   std::unique_ptr<platform::Pc> pc = std::make_unique<platform::Pc>();
   std::string dir = testkit::MakeTempDir();
   std::filesystem::path home = std::filesystem::current_path();
 
   Fixture() {
-    control::InitTables(*state);
+    state::InitTables(*state);
     platform::ResetPc(*pc, &script);
     EXPECT_EQ(chdir(dir.c_str()), 0) << dir;
   }
@@ -144,7 +144,7 @@ TEST(FormulaFile, TestFileLines) {
     testkit::WriteFile("TESTCURV.FKT", c.file);
     control::ReadTestFormulas(*f.state);
     EXPECT_EQ(f.state->FormulaCount, static_cast<int>(c.slots.size()));
-    for (int slot = 1; slot <= control::SlotCount; ++slot) {
+    for (int slot = 1; slot <= state::SlotCount; ++slot) {
       const size_t i = static_cast<size_t>(slot - 1);
       EXPECT_EQ(f.state->Slots[slot].FormulaText, i < c.slots.size() ? c.slots[i] : "") << "slot " << slot;
     }
@@ -166,7 +166,7 @@ TEST(FormulaFile, NoTestFileLeavesTheSlotsEmpty) {
     c.prepare();
     control::ReadTestFormulas(*f.state);
     EXPECT_EQ(f.state->FormulaCount, 0);
-    for (int slot = 1; slot <= control::SlotCount; ++slot) EXPECT_EQ(f.state->Slots[slot].FormulaText, "");
+    for (int slot = 1; slot <= state::SlotCount; ++slot) EXPECT_EQ(f.state->Slots[slot].FormulaText, "");
   }
 }
 
@@ -180,8 +180,8 @@ TEST(FormulaFile, AWrittenFileLoadsBackIntoTheSameSlots) {
   control::WriteFormulaFile(*f.state, *f.stream, *f.pc);
   std::filesystem::copy_file("CURVES01.FKT", "TESTCURV.FKT");
 
-  auto loaded = std::make_unique<control::ProgramState>();
-  control::InitTables(*loaded);
+  auto loaded = std::make_unique<state::ProgramState>();
+  state::InitTables(*loaded);
   control::ReadTestFormulas(*loaded);
   EXPECT_EQ(loaded->FormulaCount, static_cast<int>(formulas.size()));
   for (size_t i = 0; i < formulas.size(); ++i) EXPECT_EQ(loaded->Slots[i + 1].FormulaText, formulas[i]) << i + 1;

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/pc.h"
-#include "platform/script_presenter.h"
+#include "presenters/script/presenter.h"
 #include "testkit/session.h"
 
 namespace {
@@ -28,11 +28,11 @@ TEST(WelcomeScreen, OneKeyEndsTheWaitAndNothingOfItIsLeft) {
   testkit::WriteFile("TESTCURV.FKT", "1:SIN(X)\r\n2:COS(X)\r\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    platform::ScriptPresenter script;
+    script::ScriptPresenter script;
     auto pc = std::make_unique<platform::Pc>();
     platform::ResetPc(*pc, &script);
-    auto state = std::make_unique<control::ProgramState>();
-    control::InitTables(*state);
+    auto state = std::make_unique<state::ProgramState>();
+    state::InitTables(*state);
     platform::PushKey(*pc, c.key);
     platform::PushKey(*pc, {44, 'z'});
     control::ShowWelcome(*state, *pc);

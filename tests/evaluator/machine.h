@@ -11,7 +11,7 @@
 
 #include "compiler/code_items.h"
 #include "compiler/real48.h"
-#include "control/program_state.h"
+#include "state/program_state.h"
 #include "evaluator/column_machine.h"
 #include "evaluator/evaluator.h"
 
@@ -50,12 +50,12 @@ constexpr uint8_t Y = 2;  // the field of curve 1
 inline bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
 struct Machine {
-  std::unique_ptr<control::ProgramState> State = std::make_unique<control::ProgramState>();
-  std::vector<control::SampleRow> Rows = std::vector<control::SampleRow>(control::SampleRows);
+  std::unique_ptr<state::ProgramState> State = std::make_unique<state::ProgramState>();
+  std::vector<state::SampleRow> Rows = std::vector<state::SampleRow>(state::SampleRows);
 
   Machine() {
-    control::InitTables(*State);
-    for (int r = 0; r < control::SampleRows; ++r) State->SampleTable[r] = &Rows[r];
+    state::InitTables(*State);
+    for (int r = 0; r < state::SampleRows; ++r) State->SampleTable[r] = &Rows[r];
   }
 
   void SetBytes(int slot, const std::vector<uint8_t>& items) {

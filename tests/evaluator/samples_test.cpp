@@ -10,8 +10,8 @@ using namespace compiler;
 
 // Fills rows 0..1023: X runs from lo to hi, Y and Y2 are curves of it.
 void FillRows(Machine& m, double lo, double hi) {
-  for (int r = 0; r < control::SampleRows; ++r) {
-    const double x = lo + (hi - lo) * r / (control::SampleRows - 1);
+  for (int r = 0; r < state::SampleRows; ++r) {
+    const double x = lo + (hi - lo) * r / (state::SampleRows - 1);
     m.Rows[r].Field[X] = x;
     m.Rows[r].Field[Y] = std::sin(x) * 3;
     m.Rows[r].Field[3] = r % 7 == 0 ? 0 : x * x;
@@ -68,7 +68,7 @@ TEST(EvaluateSamples, AgreesWithEvaluateOnEveryRow) {
     SCOPED_TRACE(c.Id);
     m.SetCode(1, c.Code);
     FillRows(m, -3, 40);
-    ExpectSameAsEvaluate(m, 0, control::SampleRows - 1);
+    ExpectSameAsEvaluate(m, 0, state::SampleRows - 1);
     FillRows(m, -1e-38, 1e-38);
     ExpectSameAsEvaluate(m, 3, 300);
   }

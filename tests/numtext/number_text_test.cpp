@@ -1,4 +1,5 @@
-// Reals as the user sees them in the range fields and at the axis ends.
+// Reals as the user sees them in the range fields and at the axis ends, and
+// the numbers the range fields accept.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -164,6 +165,35 @@ TEST(TrimMantissaZeros, OnlyBeforeTheExponent) {
     std::string s = c.in;
     TrimMantissaZeros(s);
     EXPECT_EQ(s, c.out) << c.id;
+  }
+}
+
+TEST(RangeNumber, ReadingRule) {
+  struct Case {
+    const char* text;
+    bool valid;
+    double value;
+  } cases[] = {
+      {"0", true, 0},           {"-2.5", true, -2.5},     {"10", true, 10},
+      {"1E3", true, 1000},      {"1e3", true, 1000},      {"12.35E+3", true, 12350},
+      {"50.00E-3", true, 0.05}, {"+7", true, 7},          {"  5", true, 5},
+      {"-0", true, 0},          {"007", true, 7},         {"1E-200", true, 0},
+      {"1e-999", true, 0},      {"1.7E38", true, 1.7e38}, {".5", false, 0},
+      {"5.", false, 0},         {"1,5", false, 0},        {"2 3", false, 0},
+      {"", false, 0},           {"   ", false, 0},        {"abc", false, 0},
+      {"-", false, 0},          {"+-1", false, 0},        {"1E", false, 0},
+      {"1E+", false, 0},        {"E3", false, 0},         {"1e3.5", false, 0},
+      {"5 ", false, 0},         {"1.5.5", false, 0},      {"0x10", false, 0},
+      {"1.8E38", false, 0},     {"9E999", false, 0},      {"inf", false, 0},
+      {"nan", false, 0},        {"1d3", false, 0},        {"\t5", false, 0},
+  };
+  for (const Case& c : cases) {
+    double v = 123;
+    EXPECT_EQ(ReadRangeNumber(c.text, v), c.valid) << '"' << c.text << '"';
+    EXPECT_DOUBLE_EQ(v, c.valid ? c.value : 123) << '"' << c.text << '"';
+    if (c.valid && c.value == 0) {
+      EXPECT_FALSE(std::signbit(v)) << '"' << c.text << "\" reads as -0";
+    }
   }
 }
 

@@ -4,14 +4,14 @@
 #include <memory>
 
 #include "platform/pc.h"
-#include "platform/script_presenter.h"
+#include "presenters/script/presenter.h"
 
 using namespace platform;
 
 namespace {
 
 struct Fixture {
-  ScriptPresenter script;
+  script::ScriptPresenter script;
   std::unique_ptr<Pc> pc = std::make_unique<Pc>();
   Fixture() {
     ResetPc(*pc, &script);

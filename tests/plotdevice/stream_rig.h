@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "platform/script_presenter.h"
+#include "presenters/script/presenter.h"
 #include "plotdevice/plot_device.h"
 #include "testkit/session.h"
 
@@ -21,7 +21,7 @@ const std::string Header =
 const std::string Trailer = "SP0;PU0,0;";
 
 struct StreamRig {
-  platform::ScriptPresenter Script;
+  script::ScriptPresenter Script;
   std::unique_ptr<platform::Pc> Pc = std::make_unique<platform::Pc>();
   std::unique_ptr<plotdevice::PlotStream> Stream = std::make_unique<plotdevice::PlotStream>();
   std::string Dir = testkit::MakeTempDir();

@@ -14,9 +14,9 @@
 #include "compiler/code_items.h"
 #include "compiler/real48.h"
 #include "platform/files.h"
-#include "control/program_state.h"
+#include "state/program_state.h"
 #include "platform/pc.h"
-#include "platform/script_presenter.h"
+#include "presenters/script/presenter.h"
 #include "plotdevice/plot_device.h"
 #include "plotting/plot_pass.h"
 
@@ -41,17 +41,17 @@ struct Code {
 };
 
 struct PlotRig {
-  platform::ScriptPresenter Script;
+  script::ScriptPresenter Script;
   std::unique_ptr<platform::Pc> Pc = std::make_unique<platform::Pc>();
-  std::unique_ptr<control::ProgramState> State = std::make_unique<control::ProgramState>();
+  std::unique_ptr<state::ProgramState> State = std::make_unique<state::ProgramState>();
   std::unique_ptr<plotdevice::PlotStream> Stream = std::make_unique<plotdevice::PlotStream>();
-  std::vector<control::SampleRow> Rows = std::vector<control::SampleRow>(control::SampleRows);
+  std::vector<state::SampleRow> Rows = std::vector<state::SampleRow>(state::SampleRows);
   int16_t Mode = 0;
 
   PlotRig() {
     platform::ResetPc(*Pc, &Script);
-    control::InitTables(*State);
-    for (int k = 0; k < control::SampleRows; ++k) State->SampleTable[k] = &Rows[k];
+    state::InitTables(*State);
+    for (int k = 0; k < state::SampleRows; ++k) State->SampleTable[k] = &Rows[k];
     State->FormulaCount = 0;
     plotdevice::InitPlotDevice(*Stream);
     int16_t driver = 0;
@@ -61,7 +61,7 @@ struct PlotRig {
 
   // Formula `slot` (1..6) with its range; the formulas in use are 1..slot.
   void Formula(int slot, const Code& code, double xMin, double xMax) {
-    control::CurveSlot& s = State->Slots[slot];
+    state::CurveSlot& s = State->Slots[slot];
     s.Code[0] = static_cast<uint8_t>(code.Bytes.size());
     for (size_t i = 0; i < code.Bytes.size(); ++i) s.Code[i + 1] = code.Bytes[i];
     s.XMin = xMin;

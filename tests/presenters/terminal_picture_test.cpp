@@ -11,11 +11,12 @@
 #include <png.h>
 
 #include "platform/pc.h"
-#include "platform/script_presenter.h"
-#include "platform/terminal_picture.h"
+#include "presenters/script/presenter.h"
+#include "presenters/terminal/picture.h"
 #include "testkit/session.h"
 
 using namespace platform;
+using namespace terminal;
 
 namespace {
 
@@ -97,7 +98,7 @@ struct Symbols {
 };
 
 struct Drawing {
-  ScriptPresenter script;
+  script::ScriptPresenter script;
   std::unique_ptr<Pc> pc = std::make_unique<Pc>();
   Drawing() {
     ResetPc(*pc, &script);

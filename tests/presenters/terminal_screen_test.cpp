@@ -5,10 +5,11 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "platform/script_presenter.h"
-#include "platform/terminal_screen.h"
+#include "presenters/script/presenter.h"
+#include "presenters/terminal/screen.h"
 
 using namespace platform;
+using namespace terminal;
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(TerminalScreen, CursorShapeFollowsTheScanLines) {
       {"hidden-start-after-end", 14, 13, ""},
       {"hidden-bit", 0x20, 0x0F, ""},
   };
-  ScriptPresenter script;
+  script::ScriptPresenter script;
   auto pc = std::make_unique<Pc>();
   ResetPc(*pc, &script);
   for (const ShapeCase& c : cases) {

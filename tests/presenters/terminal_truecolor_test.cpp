@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/script_presenter.h"
-#include "platform/terminal_truecolor.h"
+#include "presenters/script/presenter.h"
+#include "presenters/terminal/truecolor.h"
 
 using namespace platform;
+using namespace terminal;
 
 namespace {
 
@@ -72,7 +73,7 @@ struct Terminal {
 };
 
 struct Screen {
-  ScriptPresenter script;
+  script::ScriptPresenter script;
   std::unique_ptr<Pc> pc = std::make_unique<Pc>();
   Screen() {
     ResetPc(*pc, &script);

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "platform/window_keys.h"
+#include "presenters/window/keys.h"
 
 using namespace platform;
+using namespace window;
 
 namespace {
 

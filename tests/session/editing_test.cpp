@@ -2,7 +2,7 @@
 // a user drives them across entry cycles, and the cursor the fields leave.
 #include <gtest/gtest.h>
 
-#include "platform/script_presenter.h"
+#include "presenters/script/presenter.h"
 #include "testkit/screen_text.h"
 #include "testkit/key_script.h"
 #include "testkit/session.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/pc.h"
-#include "platform/script_presenter.h"
+#include "presenters/script/presenter.h"
 #include "plotdevice/plot_device.h"
 #include "testkit/session.h"
 
@@ -66,7 +66,7 @@ TEST(FileFaults, NameLongerThanTheSystemAllows) {
   if (child == 0) {
     if (chdir(dir.c_str()) != 0) _exit(120);
     freopen("stderr.txt", "w", stderr);
-    auto* script = new platform::ScriptPresenter;
+    auto* script = new script::ScriptPresenter;
     auto* pc = new platform::Pc;
     platform::ResetPc(*pc, script);
     auto* stream = new plotdevice::PlotStream{};

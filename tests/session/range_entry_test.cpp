@@ -1,11 +1,8 @@
-// The X range of each formula as the user gives it: the fields offered, what
-// brings a field back, and the numbers the fields accept.
+// The X range of each formula as the user gives it: the fields offered and
+// what brings a field back.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-#include "control/range_entry.h"
-#include "platform/script_presenter.h"
+#include "presenters/script/presenter.h"
 #include "testkit/screen_text.h"
 #include "testkit/key_script.h"
 #include "testkit/session.h"
@@ -160,35 +157,6 @@ TEST(RangeEntry, RangesOfferedAgainInTheNextCycle) {
   ExpectOpenField(r, min2 + 1, 11, "3");
   ExpectOpenField(r, max2, 12, "9");
   RemoveDir(r.Dir);
-}
-
-TEST(RangeNumber, ReadingRule) {
-  struct Case {
-    const char* text;
-    bool valid;
-    double value;
-  } cases[] = {
-      {"0", true, 0},           {"-2.5", true, -2.5},     {"10", true, 10},
-      {"1E3", true, 1000},      {"1e3", true, 1000},      {"12.35E+3", true, 12350},
-      {"50.00E-3", true, 0.05}, {"+7", true, 7},          {"  5", true, 5},
-      {"-0", true, 0},          {"007", true, 7},         {"1E-200", true, 0},
-      {"1e-999", true, 0},      {"1.7E38", true, 1.7e38}, {".5", false, 0},
-      {"5.", false, 0},         {"1,5", false, 0},        {"2 3", false, 0},
-      {"", false, 0},           {"   ", false, 0},        {"abc", false, 0},
-      {"-", false, 0},          {"+-1", false, 0},        {"1E", false, 0},
-      {"1E+", false, 0},        {"E3", false, 0},         {"1e3.5", false, 0},
-      {"5 ", false, 0},         {"1.5.5", false, 0},      {"0x10", false, 0},
-      {"1.8E38", false, 0},     {"9E999", false, 0},      {"inf", false, 0},
-      {"nan", false, 0},        {"1d3", false, 0},        {"\t5", false, 0},
-  };
-  for (const Case& c : cases) {
-    double v = 123;
-    EXPECT_EQ(control::ReadRangeNumber(c.text, v), c.valid) << '"' << c.text << '"';
-    EXPECT_DOUBLE_EQ(v, c.valid ? c.value : 123) << '"' << c.text << '"';
-    if (c.valid && c.value == 0) {
-      EXPECT_FALSE(std::signbit(v)) << '"' << c.text << "\" reads as -0";
-    }
-  }
 }
 
 }  // namespace

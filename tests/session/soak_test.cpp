@@ -10,7 +10,7 @@
 
 #include "control/main_loop.h"
 #include "platform/pc.h"
-#include "platform/script_presenter.h"
+#include "presenters/script/presenter.h"
 #include "testkit/session.h"
 
 namespace {
@@ -38,7 +38,7 @@ struct SoakPresenter final : platform::Presenter {
   void Push(platform::Pc& pc, const std::string& script) {
     std::vector<platform::KeyEvent> keys;
     std::string error;
-    if (!platform::ParseKeyScript(script, keys, error)) platform::EndProgram(pc, 70, error);
+    if (!script::ParseKeyScript(script, keys, error)) platform::EndProgram(pc, 70, error);
     for (const platform::KeyEvent& k : keys) platform::PushKey(pc, k);
   }
   void PushCycle(platform::Pc& pc, bool typeFormulas) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/script_presenter.h"
+#include "presenters/script/presenter.h"
 
 namespace testkit {
 
@@ -17,7 +17,7 @@ struct Script {
   size_t Add(const std::string& piece) {
     std::vector<platform::KeyEvent> keys;
     std::string error;
-    EXPECT_TRUE(platform::ParseKeyScript(piece, keys, error)) << error;
+    EXPECT_TRUE(script::ParseKeyScript(piece, keys, error)) << error;
     Keys += piece;
     const size_t first = Count;
     Count += keys.size();

@@ -1,4 +1,4 @@
-// Reading text-screen snapshots (platform::TextSnapshot) in tests.
+// Reading text-screen snapshots (script::TextSnapshot) in tests.
 #pragma once
 #include <string>
 

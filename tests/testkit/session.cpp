@@ -14,7 +14,7 @@
 
 #include "control/main_loop.h"
 #include "platform/pc.h"
-#include "platform/script_presenter.h"
+#include "presenters/script/presenter.h"
 
 namespace testkit {
 
@@ -84,7 +84,7 @@ SessionResult RunSession(const std::string& keys, std::string dir) {
   SessionResult result;
   std::vector<platform::KeyEvent> events;
   std::string error;
-  if (!platform::ParseKeyScript(keys, events, error)) {
+  if (!script::ParseKeyScript(keys, events, error)) {
     ADD_FAILURE() << "bad key script: " << error;
     return result;
   }
@@ -97,7 +97,7 @@ SessionResult RunSession(const std::string& keys, std::string dir) {
     int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err >= 0) dup2(err, 2);
     platform::BreakRequested = 0;
-    auto* presenter = new platform::ScriptPresenter;
+    auto* presenter = new script::ScriptPresenter;
     presenter->Keys = events;
     presenter->SnapshotDir = dir;
     auto* pc = new platform::Pc;

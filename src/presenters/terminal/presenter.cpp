@@ -1,0 +1,252 @@
+#include "presenters/terminal/presenter.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "presenters/terminal/key_decoder.h"
+#include "platform/pc.h"
+#include "presenters/terminal/picture.h"
+#include "presenters/terminal/screen.h"
+#include "presenters/terminal/signals.h"
+#include "presenters/terminal/truecolor.h"
+
+namespace terminal {
+
+namespace {
+
+constexpr int InFd = STDIN_FILENO;
+constexpr int OutFd = STDOUT_FILENO;
+// After an Esc the rest of an escape sequence follows at once; an Esc
+// alone is the Esc key once this wait has passed.
+constexpr int EscWaitMs = 60;
+// The key wait looks at the break flag and the terminal's size this often.
+constexpr int IdleWaitMs = 100;
+constexpr int PendingMax = 512;
+
+void WriteTty(const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = write(OutFd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+bool IsUtf8Locale() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// The Linux console answers no picture queries and would print part of
+// a DECSCUSR sequence; every other terminal of today takes both.
+bool IsLinuxConsole() {
+  const char* t = std::getenv("TERM");
+  return t && std::strncmp(t, "linux", 5) == 0;
+}
+
+bool SaysTrueColor() {
+  const char* c = std::getenv("COLORTERM");
+  return c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0);
+}
+
+struct TerminalSize {
+  int Columns, Rows, CellWidth, CellHeight;
+};
+
+TerminalSize ReadSize() {
+  winsize ws{};
+  if (ioctl(OutFd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {COLS, LINES, 0, 0};
+  TerminalSize s{ws.ws_col, ws.ws_row, 0, 0};
+  if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+    s.CellWidth = ws.ws_xpixel / ws.ws_col;
+    s.CellHeight = ws.ws_ypixel / ws.ws_row;
+  }
+  return s;
+}
+
+enum class Shown : uint8_t { Nothing, Text, Picture, SizeRequest };
+
+class TerminalPresenter final : public platform::Presenter {
+ public:
+  bool Open();
+  void WaitForKeys(platform::Pc& pc) override;
+  void Shutdown(platform::Pc& pc, int exitCode) override;
+
+ private:
+  void Show(platform::Pc& pc);
+  void ShowText(platform::Pc& pc);
+  void ShowPicture(platform::Pc& pc);
+  void TakeKeys(platform::Pc& pc, bool final);
+  bool SizeChanged();
+  std::string Picture(const platform::Pc& pc, bool placed);
+
+  PictureSetup Pictures{};
+  ColourDepth Depth = ColourDepth::None;
+  KeyTable Keys{};
+  TerminalSize Size{};
+  Shown Showing = Shown::Nothing;
+  bool KittyShown = false;
+  bool CursorShapes = true;  // the terminal takes DECSCUSR
+  bool TrueColor = false;    // text in exact colours, past ncurses
+  TrueColorCells TrueCells{};
+  uint8_t Pending[PendingMax] = {};
+  int PendingCount = 0;
+};
+
+bool TerminalPresenter::Open() {
+  std::setlocale(LC_ALL, "");
+  if (!IsUtf8Locale()) std::setlocale(LC_ALL, "C.UTF-8");
+  // Before ncurses, so that ncurses installs no handlers of its own for these.
+  InstallTerminalSignals(InFd, OutFd);
+  TrueColor = SaysTrueColor();
+  CursorShapes = !IsLinuxConsole();
+  Pictures = OpenPictureSetup(InFd, OutFd, TrueColor, CursorShapes);
+  if (!StartCurses(Depth, Keys)) return false;
+  SetTerminalResetBytes(TerminalResetBytes(Pictures.Kind == PictureKind::Kitty, CursorShapes));
+  Size = ReadSize();
+  return true;
+}
+
+bool TerminalPresenter::SizeChanged() {
+  const TerminalSize now = ReadSize();
+  if (now.Columns == Size.Columns && now.Rows == Size.Rows && now.CellWidth == Size.CellWidth &&
+      now.CellHeight == Size.CellHeight)
+    return false;
+  Size = now;
+  resizeterm(Size.Rows, Size.Columns);
+  TrueCells.Valid = false;
+  return true;
+}
+
+std::string TerminalPresenter::Picture(const platform::Pc& pc, bool placed) {
+  int width, height;
+  PictureCells(Pictures, Size.Columns, Size.Rows, Size.CellWidth, Size.CellHeight, width, height);
+  return PictureBytes(Pictures, pc, width, height, Size.CellWidth, Size.CellHeight, placed);
+}
+
+void TerminalPresenter::ShowText(platform::Pc& pc) {
+  if (KittyShown) WriteTty(KittyDeleteImages);
+  KittyShown = false;
+  if (TrueColor) {
+    if (Showing != Shown::Text) TrueCells.Valid = false;
+    WriteTty(TrueColorTextBytes(pc, TrueCells));
+  } else {
+    if (Showing != Shown::Text) {
+      erase();
+      clearok(curscr, TRUE);  // back from the picture: every cell is drawn anew
+    }
+    DrawTextScreen(pc, Depth);
+  }
+  if (CursorShapes) WriteTty(CursorShapeBytes(pc));
+  Showing = Shown::Text;
+}
+
+// The picture is written to the tty directly; ncurses only blanks the
+// screen first and is not asked to draw again until text mode returns.
+void TerminalPresenter::ShowPicture(platform::Pc& pc) {
+  if (KittyShown) WriteTty(KittyDeleteImages);
+  erase();
+  clearok(curscr, TRUE);  // also what was drawn past ncurses
+  curs_set(0);
+  refresh();
+  WriteTty(Picture(pc, true));
+  KittyShown = Pictures.Kind == PictureKind::Kitty;
+  Showing = Shown::Picture;
+}
+
+void TerminalPresenter::Show(platform::Pc& pc) {
+  SizeChanged();
+  if (Size.Columns < platform::ScreenColumns || Size.Rows < platform::ScreenRows) {
+    if (KittyShown) WriteTty(KittyDeleteImages);
+    KittyShown = false;
+    DrawSizeRequest(Size.Columns, Size.Rows);
+    Showing = Shown::SizeRequest;
+    return;
+  }
+  if (pc.Graph.Active)
+    ShowPicture(pc);
+  else
+    ShowText(pc);
+}
+
+// Turns the bytes read so far into keys; while the terminal is too small
+// they are dropped, since the user cannot see what they would do.
+void TerminalPresenter::TakeKeys(platform::Pc& pc, bool final) {
+  int used = 0;
+  while (used < PendingCount) {
+    const KeyDecode d = DecodeKey(Keys, Pending + used, PendingCount - used, final);
+    if (d.Status == DecodeStatus::NeedMore) break;
+    if (d.Status == DecodeStatus::Key && Showing != Shown::SizeRequest) platform::PushKey(pc, d.Key);
+    used += d.Length;
+  }
+  std::memmove(Pending, Pending + used, static_cast<size_t>(PendingCount - used));
+  PendingCount -= used;
+  if (final) PendingCount = 0;
+}
+
+void TerminalPresenter::WaitForKeys(platform::Pc& pc) {
+  Show(pc);
+  while (!platform::BreakRequested) {
+    if (SizeChanged()) Show(pc);
+    pollfd p{InFd, POLLIN, 0};
+    const int ready = poll(&p, 1, PendingCount > 0 ? EscWaitMs : IdleWaitMs);
+    if (ready < 0) {
+      if (errno != EINTR) platform::EndProgram(pc, 128 + SIGHUP);
+      // A signal: the break, a resize, or a return from Ctrl+Z, after which
+      // the terminal shows something else: everything is drawn anew.
+      if (!platform::BreakRequested) {
+        Showing = Shown::Nothing;
+        Show(pc);
+      }
+      continue;
+    }
+    if (ready == 0) {
+      if (PendingCount > 0) TakeKeys(pc, true);
+    } else {
+      const ssize_t n = read(InFd, Pending + PendingCount, static_cast<size_t>(PendingMax - PendingCount));
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) platform::EndProgram(pc, 128 + SIGHUP);  // the terminal is gone
+      PendingCount += static_cast<int>(n);
+      TakeKeys(pc, PendingCount == PendingMax);
+    }
+    if (platform::KeyWaiting(pc)) return;
+  }
+}
+
+void TerminalPresenter::Shutdown(platform::Pc& pc, int exitCode) {
+  // Ended on the drawing with its own key: the picture stays in the
+  // terminal's normal screen.
+  const bool keepPicture = pc.Graph.Active && exitCode == 0 && !platform::BreakRequested && Showing == Shown::Picture;
+  if (KittyShown) WriteTty(KittyDeleteImages);
+  KittyShown = false;
+  endwin();
+  if (CursorShapes) WriteTty(DefaultCursorShape);
+  RestoreSavedTtyModes();
+  if (keepPicture) WriteTty(Picture(pc, false));
+  ClosePictureSetup(Pictures);
+}
+
+}  // namespace
+
+platform::Presenter* OpenTerminalPresenter() {
+  if (!isatty(InFd) || !isatty(OutFd)) return nullptr;
+  static TerminalPresenter presenter;  // lives until the program ends
+  if (!presenter.Open()) return nullptr;
+  return &presenter;
+}
+
+}  // namespace terminal

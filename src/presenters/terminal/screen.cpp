@@ -1,0 +1,157 @@
+#include "presenters/terminal/screen.h"
+
+#include <curses.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/cp865.h"
+#include "platform/pc.h"
+
+namespace terminal {
+
+namespace {
+
+const std::string SizeRequestText = "G\x9br terminalen st\x9brre: mindst 80 x 25 tegn";
+
+// ANSI colour for each PC colour number 0..7 (the bright forms add 8).
+constexpr short AnsiOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+short AnsiColour(int pc) { return static_cast<short>(AnsiOfPc[pc & 7] + (pc & 8)); }
+
+// One pair for every foreground and background, numbered from 1.
+int PairOf(int fg, int bg, ColourDepth depth) {
+  // With 8 colours black on black falls on pair 0, the terminal's own colours.
+  if (depth == ColourDepth::Eight) return (fg & 7) + 8 * (bg & 7);
+  return 1 + fg + 16 * bg;
+}
+
+void InitPairs(ColourDepth depth) {
+  for (int bg = 0; bg < 16; ++bg)
+    for (int fg = 0; fg < 16; ++fg) {
+      const int pair = PairOf(fg, bg, depth);
+      if (depth == ColourDepth::Sixteen)
+        init_extended_pair(pair, AnsiColour(fg), AnsiColour(bg));
+      else if (pair > 0 && fg < 8 && bg < 8)
+        init_pair(static_cast<short>(pair), AnsiColour(fg), AnsiColour(bg));
+    }
+}
+
+ColourDepth ChooseDepth() {
+  if (!has_colors() || start_color() == ERR) return ColourDepth::None;
+  if (COLORS >= 16 && COLOR_PAIRS > 256) return ColourDepth::Sixteen;
+  if (COLORS >= 8 && COLOR_PAIRS >= 64) return ColourDepth::Eight;
+  return ColourDepth::None;
+}
+
+const char* TerminfoString(const char* name) {
+  const char* s = tigetstr(name);
+  return s == reinterpret_cast<const char*>(-1) ? nullptr : s;
+}
+
+void LoadTerminalKeys(KeyTable& keys) {
+  ResetKeyTable(keys);
+  struct Named {
+    const char* Cap;
+    platform::KeyEvent Key;
+  };
+  const Named caps[] = {
+      {"khome", {71, 0}}, {"kcuu1", {72, 0}}, {"kpp", {73, 0}},   {"kcub1", {75, 0}},  {"kcuf1", {77, 0}},
+      {"kend", {79, 0}},  {"kcud1", {80, 0}}, {"knp", {81, 0}},   {"kich1", {82, 0}},  {"kdch1", {83, 0}},
+      {"kHOM5", {119, 0}}, {"kEND5", {117, 0}}, {"kent", {28, 13}}, {"kf1", {59, 0}},    {"kf2", {60, 0}},
+      {"kf3", {61, 0}},   {"kf4", {62, 0}},   {"kf5", {63, 0}},   {"kf6", {64, 0}},    {"kf7", {65, 0}},
+      {"kf8", {66, 0}},   {"kf9", {67, 0}},   {"kf10", {68, 0}},  {"kbs", {14, 8}},
+  };
+  for (const Named& n : caps) AddTerminalKey(keys, TerminfoString(n.Cap), n.Key);
+  const char* bs = TerminfoString("kbs");
+  keys.BackspaceIsCtrlH = bs && std::strcmp(bs, "\b") == 0;
+}
+
+void DrawCell(int row, int column, uint8_t ch, uint8_t attr, ColourDepth depth) {
+  const int fg = attr & 15;
+  const int bg = attr >> 4;
+  attr_t a = A_NORMAL;
+  int pair = 0;
+  switch (depth) {
+    case ColourDepth::None:
+      if (bg >= 7) a |= A_REVERSE;
+      break;
+    case ColourDepth::Eight:
+      pair = PairOf(fg, bg, depth);
+      if (fg & 8) a |= A_BOLD;
+      break;
+    default: pair = PairOf(fg, bg, depth); break;
+  }
+  const char32_t u = ch == 0 ? U' ' : platform::Cp865Unicode[ch];
+  const wchar_t text[2] = {static_cast<wchar_t>(u), L'\0'};
+  cchar_t cell;
+  setcchar(&cell, text, a, static_cast<short>(pair), &pair);
+  mvadd_wch(row, column, &cell);  // the terminal's last cell reports ERR, yet is drawn
+}
+
+}  // namespace
+
+bool StartCurses(ColourDepth& depth, KeyTable& keys) {
+  if (!newterm(nullptr, stdout, stdin)) return false;
+  cbreak();  // keeps ISIG: Ctrl+C stays SIGINT
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);  // the presenter decodes the keys itself
+  typeahead(-1);          // never cut a refresh short for waiting input
+  depth = ChooseDepth();
+  if (depth != ColourDepth::None) InitPairs(depth);
+  LoadTerminalKeys(keys);
+  // Ctrl+S and Ctrl+Q are no flow control here: they would only freeze the screen.
+  termios modes;
+  if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    def_prog_mode();
+  }
+  erase();
+  return true;
+}
+
+std::string TerminalResetBytes(bool kittyImages, bool cursorShapes) {
+  std::string bytes;
+  if (kittyImages) bytes += "\x1b_Ga=d\x1b\\";
+  bytes += "\x1b[0m";
+  if (const char* s = TerminfoString("rmcup")) bytes += s;
+  if (const char* s = TerminfoString("cnorm")) bytes += s;
+  if (cursorShapes) bytes += DefaultCursorShape;
+  return bytes;
+}
+
+void DrawTextScreen(const platform::Pc& pc, ColourDepth depth) {
+  const platform::TextScreen& t = pc.Text;
+  for (int r = 0; r < platform::ScreenRows; ++r)
+    for (int c = 0; c < platform::ScreenColumns; ++c) DrawCell(r, c, t.Chars[r][c], t.Attrs[r][c], depth);
+  const bool hidden = t.CursorStart > t.CursorEnd || t.CursorStart > 15;
+  move(t.CursorRow - 1, t.CursorColumn - 1);
+  curs_set(hidden ? 0 : 1);
+  refresh();
+}
+
+std::string CursorShapeBytes(const platform::Pc& pc) {
+  const platform::TextScreen& t = pc.Text;
+  if (t.CursorStart > t.CursorEnd || t.CursorStart > 15) return "";
+  return t.CursorEnd - t.CursorStart <= 1 ? "\x1b[3 q" : "\x1b[1 q";
+}
+
+void DrawSizeRequest(int columns, int rows) {
+  erase();
+  clearok(curscr, TRUE);  // whatever was drawn past ncurses goes too
+  char size[40];
+  std::snprintf(size, sizeof size, " (nu %d x %d)", columns, rows);
+  std::wstring line;
+  for (const char c : SizeRequestText + size) line += static_cast<wchar_t>(platform::Cp865Unicode[static_cast<uint8_t>(c)]);
+  mvaddnwstr(0, 0, line.c_str(), columns);  // one line, cut to the terminal's width
+  curs_set(0);
+  refresh();
+}
+
+}  // namespace terminal

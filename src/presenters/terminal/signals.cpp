@@ -1,0 +1,88 @@
+#include "presenters/terminal/signals.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "platform/keyboard.h"
+
+namespace terminal {
+
+namespace {
+
+constexpr int ResetBytesMax = 512;
+
+// What a handler may use to give the terminal back. Filled before the
+// handlers can run and only read by them.
+struct TerminalRescue {
+  int InFd = -1;
+  int OutFd = -1;
+  bool HaveModes = false;
+  termios Modes{};
+  char Reset[ResetBytesMax] = {};
+  volatile std::sig_atomic_t ResetLength = 0;
+};
+TerminalRescue Rescue;
+
+void GiveTerminalBack() {
+  if (Rescue.OutFd < 0) return;
+  const char* p = Rescue.Reset;
+  ssize_t left = Rescue.ResetLength;
+  while (left > 0) {
+    const ssize_t n = write(Rescue.OutFd, p, static_cast<size_t>(left));
+    if (n <= 0) break;
+    p += n;
+    left -= n;
+  }
+  if (Rescue.HaveModes) tcsetattr(Rescue.InFd, TCSAFLUSH, &Rescue.Modes);
+}
+
+void OnBreak(int) { platform::BreakRequested = 1; }
+
+void OnTermination(int sig) {
+  GiveTerminalBack();
+  _exit(128 + sig);
+}
+
+void OnCrash(int sig) {
+  GiveTerminalBack();
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+void Install(int sig, void (*handler)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace
+
+void InstallTerminalSignals(int inFd, int outFd) {
+  Rescue.InFd = inFd;
+  Rescue.OutFd = outFd;
+  Rescue.HaveModes = tcgetattr(inFd, &Rescue.Modes) == 0;
+  // No SA_RESTART for the break: it must wake the presenter's key wait.
+  Install(SIGINT, OnBreak, 0);
+  Install(SIGTERM, OnTermination, 0);
+  Install(SIGHUP, OnTermination, 0);
+  // Ctrl+\ (SIGQUIT) dies like a crash, with the terminal given back first.
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+}
+
+void SetTerminalResetBytes(const std::string& bytes) {
+  const size_t n = bytes.size() < ResetBytesMax ? bytes.size() : ResetBytesMax;
+  Rescue.ResetLength = 0;  // a handler meanwhile writes nothing half-prepared
+  std::memcpy(Rescue.Reset, bytes.data(), n);
+  Rescue.ResetLength = static_cast<std::sig_atomic_t>(n);
+}
+
+void RestoreSavedTtyModes() {
+  if (Rescue.InFd >= 0 && Rescue.HaveModes) tcsetattr(Rescue.InFd, TCSAFLUSH, &Rescue.Modes);
+}
+
+}  // namespace terminal

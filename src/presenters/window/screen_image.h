@@ -1,0 +1,42 @@
+// The picture a window shows of the emulated PC, as RGB pixels: the text
+// screen drawn with the 8 x 16 font, or the graphics screen in its palette;
+// and how such a picture is fitted into a window by a whole factor.
+#pragma once
+#include <cstdint>
+
+#include "platform/graph_surface.h"
+#include "platform/text_screen.h"
+
+namespace window {
+
+constexpr int CellWidth = 8;
+constexpr int CellHeight = 16;
+constexpr int TextImageWidth = platform::ScreenColumns * CellWidth;   // 640
+constexpr int TextImageHeight = platform::ScreenRows * CellHeight;    // 400
+
+extern const uint8_t Font8x16[256][16];  // bit 7 is the leftmost pixel
+
+struct ScreenImage {
+  int Width;   // 640
+  int Height;  // 400 for the text screen, 480 for the drawing
+  uint32_t Pixels[platform::GraphHeight][platform::GraphWidth];  // 0xRRGGBB, rows 0..Height-1 used
+};
+
+// The text screen in the PC's 16 text colours; with cursorOn the cursor's
+// scan lines are drawn across its cell in that cell's foreground colour.
+void PaintTextImage(const platform::Pc& pc, bool cursorOn, ScreenImage& image);
+// The graphics screen, every pixel in the colour of its palette entry.
+void PaintGraphImage(const platform::Pc& pc, ScreenImage& image);
+
+// Where an image goes in a window: scaled by Factor (at least 1) with its
+// top left corner at (Left, Top), centred; negative when the window is
+// smaller than the image.
+struct ImageFit {
+  int Factor;
+  int Left;
+  int Top;
+};
+
+ImageFit FitImage(int windowWidth, int windowHeight, int imageWidth, int imageHeight);
+
+}  // namespace window

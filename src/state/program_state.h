@@ -1,0 +1,63 @@
+// The program state that the subsystems read or fill: the nine curve slots,
+// the variable name tables, the compile report and the sample table. One
+// record, created once by the entry point (or a test) and passed by
+// reference. This header holds data only, and the state's initial values.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace state {
+
+constexpr int SlotCount = 9;          // slots 1..9
+constexpr int MaxFormulas = 6;        // formulas per entry cycle
+constexpr int CodeBytes = 256;        // byte 0 is the code length
+constexpr int SampleRows = 1024;
+constexpr int SampleFields = 16;
+constexpr int VariableNameCount = 10;
+
+struct CurveSlot {
+  std::string FormulaText;  // code page 865, at most 255 characters
+  uint8_t Code[CodeBytes];  // byte 0: length L; bytes 1..L: postfix items
+  double XMin;
+  double XMax;
+};
+
+struct SampleRow {
+  double Field[SampleFields];  // 1: X; k + 1: value of formula k
+};
+
+struct ProgramState {
+  CurveSlot Slots[SlotCount + 1];  // index 0 unused
+  int16_t FormulaCount;
+  int16_t NameCount;
+  std::string VariableNames[VariableNameCount];  // W X Y Y2 .. Y8
+  char VariableTypes[16];                        // 'R' for 1..9, else 0
+  bool ErrorFlag;
+  std::string ErrorMessage;
+  int16_t ErrorPos;  // 1-based position in the formula text, 0 = none
+  bool EntryDone;
+  int16_t GraphDriver;
+  int16_t GraphMode;
+  SampleRow* SampleTable[SampleRows];  // rows reserved at start-up
+  size_t SampleMark;                   // memory state before the reservation
+  int16_t CurrentRow;                  // the row the evaluator reads
+};
+
+// Fills the slots and name tables: every slot empty with the range 0..0,
+// slot 1 with 0..10; names W, X, Y, Y2..Y8; types 'R' for fields 1..9.
+inline void InitTables(ProgramState& s) {
+  for (int slot = 1; slot <= SlotCount; ++slot) {
+    CurveSlot& c = s.Slots[slot];
+    c.Code[0] = 0;
+    c.FormulaText.clear();
+    c.XMin = 0;
+    c.XMax = 0;
+    s.VariableTypes[slot] = 'R';
+    s.VariableNames[slot - 1] = std::string(1, static_cast<char>(slot + 86));
+  }
+  for (int k = 3; k <= 9; ++k) s.VariableNames[k] = "Y" + std::string(1, static_cast<char>('0' + k - 1));
+  s.Slots[1].XMax = 10;
+  s.NameCount = 1;
+}
+
+}  // namespace state

@@ -1,0 +1,155 @@
+// The terminal's key bytes as PC keys, and the replies of the start-up
+// queries, decoded without a terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "presenters/terminal/key_decoder.h"
+#include "presenters/terminal/probe_reply.h"
+
+using namespace platform;
+using namespace terminal;
+
+namespace {
+
+struct Pair {
+  int Scan;
+  int Char;
+  bool operator==(const Pair&) const = default;
+};
+
+// Decodes a whole burst of bytes as the presenter does: keys while the
+// bytes suffice, then the rest once the short wait has passed.
+std::vector<Pair> Keys(const KeyTable& table, const std::string& bytes) {
+  std::vector<Pair> keys;
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  int left = static_cast<int>(bytes.size());
+  while (left > 0) {
+    KeyDecode d = DecodeKey(table, p, left, false);
+    if (d.Status == DecodeStatus::NeedMore) d = DecodeKey(table, p, left, true);
+    if (d.Status == DecodeStatus::Key) keys.push_back({d.Key.Scan, d.Key.Char});
+    EXPECT_GT(d.Length, 0);
+    if (d.Length <= 0) break;
+    p += d.Length;
+    left -= d.Length;
+  }
+  return keys;
+}
+
+KeyTable PlainTable() {
+  KeyTable t;
+  ResetKeyTable(t);
+  return t;
+}
+
+struct KeyCase {
+  const char* Id;
+  std::string Bytes;
+  std::vector<Pair> Want;
+};
+
+TEST(TerminalKeys, EveryCommonEncodingGivesItsPcKey) {
+  const Pair home{71, 0}, end{79, 0}, ctrlHome{119, 0}, ctrlEnd{117, 0}, enter{28, 13};
+  const KeyCase cases[] = {
+      {"cr", "\r", {enter}},
+      {"lf", "\n", {enter}},
+      {"keypad-enter", "\x1bOM", {enter}},
+      {"del-is-backspace", "\x7f", {{14, 8}}},
+      {"ctrl-h-is-ctrl-backspace", "\x08", {{14, 127}}},
+      {"tab", "\t", {{15, 9}}},
+      {"home-vt", "\x1b[1~", {home}},
+      {"home-csi", "\x1b[H", {home}},
+      {"home-ss3", "\x1bOH", {home}},
+      {"home-rxvt", "\x1b[7~", {home}},
+      {"end-vt", "\x1b[4~", {end}},
+      {"end-csi", "\x1b[F", {end}},
+      {"end-ss3", "\x1bOF", {end}},
+      {"ctrl-home", "\x1b[1;5H", {ctrlHome}},
+      {"ctrl-home-vt", "\x1b[1;5~", {ctrlHome}},
+      {"ctrl-end", "\x1b[1;5F", {ctrlEnd}},
+      {"ctrl-end-vt", "\x1b[4;5~", {ctrlEnd}},
+      {"arrows-normal", "\x1b[A\x1b[B\x1b[C\x1b[D", {{72, 0}, {80, 0}, {77, 0}, {75, 0}}},
+      {"arrows-application", "\x1bOA\x1bOB\x1bOC\x1bOD", {{72, 0}, {80, 0}, {77, 0}, {75, 0}}},
+      {"pages-ins-del", "\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {{73, 0}, {81, 0}, {82, 0}, {83, 0}}},
+      {"f1-f4-ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {{59, 0}, {60, 0}, {61, 0}, {62, 0}}},
+      {"f1-linux", "\x1b[[A", {{59, 0}}},
+      {"f5-f10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+       {{63, 0}, {64, 0}, {65, 0}, {66, 0}, {67, 0}, {68, 0}}},
+      {"shift-arrows", "\x1b[1;2A\x1b[1;2B\x1b[1;2C\x1b[1;2D", {{72, 0}, {80, 0}, {77, 0}, {75, 0}}},
+      {"shift-home-end-del", "\x1b[1;2H\x1b[1;2F\x1b[3;2~", {home, end, {83, 0}}},
+      {"ctrl-arrow-ignored", "\x1b[1;5Cz", {{0, 'z'}}},
+      {"esc-alone", "\x1b", {{1, 27}}},
+      {"esc-then-up", "\x1b\x1b[A", {{1, 27}, {72, 0}}},
+      {"ascii", "x*SIN(X)", {{0, 'x'}, {0, '*'}, {0, 'S'}, {0, 'I'}, {0, 'N'}, {0, '('}, {0, 'X'}, {0, ')'}}},
+      {"danish-letters", "\xc3\xa6\xc3\xb8\xc3\xa5\xc3\x86\xc3\x98\xc3\x85",
+       {{0, 0x91}, {0, 0x9B}, {0, 0x86}, {0, 0x92}, {0, 0x9D}, {0, 0x8F}}},
+      {"no-cp865-byte", "a\xe2\x82\xac" "b", {{0, 'a'}, {0, 'b'}}},  // the euro sign has no byte
+      {"unknown-csi", "\x1b[1;2Pq", {{0, 'q'}}},
+      {"alt-letter", "\x1bxq", {{0, 'q'}}},
+      {"other-controls", "\x01\x02\x1a", {}},
+      {"stray-continuation", "\x80" "a", {{0, 'a'}}},
+  };
+  const KeyTable t = PlainTable();
+  for (const KeyCase& c : cases) EXPECT_EQ(Keys(t, c.Bytes), c.Want) << c.Id;
+}
+
+TEST(TerminalKeys, RepliesOfTheStartUpQueriesNeverBecomeKeys) {
+  const KeyCase cases[] = {
+      {"device-attributes", "\x1b[?62;4;22c", {}},
+      {"kitty-ok", "\x1b_Gi=31;OK\x1b\\", {}},
+      {"kitty-error", "\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\", {}},
+      {"osc-bel", "\x1b]11;rgb:0000/0000/0000\x07", {}},
+      {"reply-then-key", "\x1b[?1;2c" "a", {{0, 'a'}}},
+      {"unfinished-reply", "\x1b_Gi=31;O", {}},
+  };
+  const KeyTable t = PlainTable();
+  for (const KeyCase& c : cases) EXPECT_EQ(Keys(t, c.Bytes), c.Want) << c.Id;
+}
+
+TEST(TerminalKeys, BeginningOfASequenceWaitsForTheRest) {
+  const KeyTable t = PlainTable();
+  const char* starts[] = {"\x1b", "\x1b[", "\x1b[1", "\x1b[1;5", "\x1bO", "\x1b_Gi=31", "\xc3"};
+  for (const char* s : starts) {
+    const std::string bytes = s;
+    const KeyDecode d =
+        DecodeKey(t, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), false);
+    EXPECT_EQ(d.Status, DecodeStatus::NeedMore) << bytes.substr(1);
+  }
+}
+
+TEST(TerminalKeys, TerminfoStringsAndBackspaceSetting) {
+  KeyTable t = PlainTable();
+  AddTerminalKey(t, "\x1b[1@", KeyEvent{71, 0});  // a home key no fixed encoding has
+  AddTerminalKey(t, nullptr, KeyEvent{79, 0});
+  EXPECT_EQ(Keys(t, "\x1b[1@"), (std::vector<Pair>{{71, 0}}));
+  t.BackspaceIsCtrlH = true;
+  EXPECT_EQ(Keys(t, "\x08\x7f"), (std::vector<Pair>{{14, 8}, {14, 8}}));
+}
+
+struct ReplyCase {
+  const char* Id;
+  std::string Bytes;
+  bool Kitty, Sixels, Seen;
+};
+
+TEST(ProbeReplies, KittyAndSixelsAreReadFromTheReplies) {
+  const ReplyCase cases[] = {
+      {"nothing", "", false, false, false},
+      {"vt220-sixels", "\x1b[?62;4;9c", false, true, true},
+      {"xterm-no-sixels", "\x1b[?64;1;2;6;9;15;22c", false, false, true},
+      {"class-4-is-no-attribute", "\x1b[?4;6c", false, false, true},
+      {"attribute-44", "\x1b[?62;44c", false, false, true},
+      {"kitty-then-attributes", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", true, false, true},
+      {"kitty-refused", "\x1b_Gi=31;EINVAL\x1b\\\x1b[?62c", false, false, true},
+      {"attributes-unfinished", "\x1b[?62;4", false, false, false},
+  };
+  for (const ReplyCase& c : cases) {
+    const ProbeReply r = ScanProbeReply(c.Bytes);
+    EXPECT_EQ(r.Kitty, c.Kitty) << c.Id;
+    EXPECT_EQ(r.Sixels, c.Sixels) << c.Id;
+    EXPECT_EQ(r.AttributesSeen, c.Seen) << c.Id;
+  }
+}
+
+}  // namespace
