@@ -36,7 +36,30 @@ void DrawGlyph(Pc& pc, int x, int y, uint8_t ch, bool vertical) {
       }
 }
 
+// The top-left corner of a horizontal text's glyphs: x' = x - (h * width)
+// div 2, y' = y + (v * height) div 2 is its baseline, the glyphs above it.
+void PlaceHorizontalText(int x, int y, int width, int height, int horiz, int vert, int& left, int& top) {
+  left = x - (horiz * width) / 2;
+  top = y + (vert * height) / 2 - GlyphSize;
+}
+
+// Keeps the text in the screen's list while there is room. A text longer
+// than a list entry (longer than a row of the screen) is drawn, not listed.
+void ListText(GraphSurface& g, int x, int y, const std::string& text) {
+  if (g.TextCount >= GraphTextsMax || text.empty() || text.size() > GraphTextLengthMax) return;
+  GraphText& t = g.Texts[g.TextCount++];
+  t.X = static_cast<int16_t>(x);
+  t.Y = static_cast<int16_t>(y);
+  t.Color = g.Color;
+  t.Direction = g.Direction;
+  t.HorizJustify = g.HorizJustify;
+  t.VertJustify = g.VertJustify;
+  t.Length = static_cast<uint8_t>(text.size());
+  std::memcpy(t.Chars, text.data(), text.size());
+}
+
 void DrawText(Pc& pc, int x, int y, const std::string& text) {
+  ListText(pc.Graph, x, y, text);
   const GraphSurface& g = pc.Graph;
   const int width = TextWidth(pc, text), height = TextHeight(pc, text);
   if (g.Direction == VertDir) {
@@ -48,10 +71,10 @@ void DrawText(Pc& pc, int x, int y, const std::string& text) {
       DrawGlyph(pc, bx - GlyphSize, by - static_cast<int>(i) * GlyphSize, static_cast<uint8_t>(text[i]), true);
     return;
   }
-  const int left = x - (g.HorizJustify * width) / 2;
-  const int baseline = y + (g.VertJustify * height) / 2;  // glyph rows baseline-8 .. baseline-1
+  int left, top;
+  PlaceHorizontalText(x, y, width, height, g.HorizJustify, g.VertJustify, left, top);
   for (size_t i = 0; i < text.size(); ++i)
-    DrawGlyph(pc, left + static_cast<int>(i) * GlyphSize, baseline - GlyphSize, static_cast<uint8_t>(text[i]), false);
+    DrawGlyph(pc, left + static_cast<int>(i) * GlyphSize, top, static_cast<uint8_t>(text[i]), false);
 }
 
 }  // namespace
@@ -65,6 +88,14 @@ void ResetGraphSettings(GraphSurface& g) {
   g.Direction = HorizDir;
   g.HorizJustify = LeftText;
   g.VertJustify = TopText;
+  g.TextCount = 0;
+}
+
+TextBox GraphTextBox(const GraphText& t) {
+  const int width = t.Length * GlyphSize;
+  TextBox box{0, 0, width, GlyphSize};
+  PlaceHorizontalText(t.X, t.Y, width, GlyphSize, t.HorizJustify, t.VertJustify, box.Left, box.Top);
+  return box;
 }
 
 void RegisterBuiltinDriver(Pc&) {}
@@ -90,6 +121,7 @@ void RestoreCrtMode(Pc& pc) { pc.Graph.Active = false; }
 
 void ClearDevice(Pc& pc) {
   std::memset(pc.Graph.Pixels, 0, sizeof(pc.Graph.Pixels));
+  pc.Graph.TextCount = 0;
   pc.Graph.CurrentX = 0;
   pc.Graph.CurrentY = 0;
 }

@@ -1,6 +1,7 @@
 // The PC's 640 x 480 graphics screen with 16 colours: pixels of 4 bits, a
 // 16-entry palette of EGA palette values, the current position, drawing
-// colour, line style, text direction and justification.
+// colour, line style, text direction and justification, and the list of
+// the texts drawn on it (for a presenter that shows them as characters).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,6 +20,19 @@ enum { BottomText = 0, TopText = 2 };
 constexpr int16_t GraphDriverVga = 9;
 constexpr int16_t GraphModeVgaHi = 2;  // 640 x 480
 
+constexpr int GraphTextsMax = 32;     // texts kept per screen; more are drawn, not listed
+constexpr int GraphTextLengthMax = 80;  // longest text listed: 80 characters fill a row
+
+// One text as drawn: the point it was drawn at with its justification and
+// direction, its colour and characters (code page 865).
+struct GraphText {
+  int16_t X, Y;
+  uint8_t Color;
+  uint8_t Direction, HorizJustify, VertJustify;
+  uint8_t Length;
+  char Chars[GraphTextLengthMax];
+};
+
 struct GraphSurface {
   uint8_t Pixels[GraphHeight][GraphWidth];  // colour numbers 0..15
   uint8_t Palette[16];                      // EGA palette values 0..63
@@ -30,11 +44,21 @@ struct GraphSurface {
   uint8_t VertJustify;    // 0 bottom, 1 centre, 2 top
   bool Active;            // graphics mode shown (else the text screen)
   int16_t Result;         // graphics result of the last start or switch, 0 = success
+  GraphText Texts[GraphTextsMax];  // the texts on the screen, in the order drawn
+  int TextCount;
 };
 
 extern const uint8_t DefaultPalette[16];
 
-void ResetGraphSettings(GraphSurface& g);  // defaults of a start or mode switch
+void ResetGraphSettings(GraphSurface& g);  // defaults of a start or mode switch; no texts listed
+
+// The box a horizontal text's glyphs fill, placed by its justification
+// exactly as they are drawn: columns Left .. Left + Width - 1, rows
+// Top .. Top + Height - 1 (may reach past the screen's edges).
+struct TextBox {
+  int Left, Top, Width, Height;
+};
+TextBox GraphTextBox(const GraphText& t);
 
 // Graphics library operations.
 void RegisterBuiltinDriver(Pc& pc);
@@ -42,7 +66,7 @@ void InitGraph(Pc& pc, int16_t& driver, int16_t& mode, const std::string& driver
 void SetGraphMode(Pc& pc, int16_t mode);
 int16_t GraphResult(const Pc& pc);
 void RestoreCrtMode(Pc& pc);
-void ClearDevice(Pc& pc);
+void ClearDevice(Pc& pc);  // also empties the list of texts
 int GetMaxX(const Pc& pc);
 int GetMaxY(const Pc& pc);
 void GetViewOrigin(const Pc& pc, int& x, int& y);  // always (0, 0)

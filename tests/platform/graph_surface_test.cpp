@@ -108,3 +108,68 @@ TEST(GraphSurface, PaletteValuesGiveEgaColours) {
 }
 
 }  // namespace
+
+// The screen keeps every text it draws (place, justification, colour,
+// characters), and forgets them when it is cleared or the mode restarts.
+TEST(GraphSurface, TheScreenListsItsTextsUntilItIsCleared) {
+  Fixture f;
+  Pc& pc = *f.pc;
+  SetColor(pc, 12);
+  SetTextJustify(pc, RightText, CenterText);
+  OutTextXY(pc, 72, 29, "1.5E+01");
+  SetColor(pc, 4);
+  SetTextJustify(pc, LeftText, CenterText);
+  MoveTo(pc, 300, 200);
+  OutText(pc, " 2");
+  ASSERT_EQ(pc.Graph.TextCount, 2);
+  struct Want {
+    const char* Id;
+    int X, Y, Color, Horiz, Vert;
+    std::string Chars;
+    TextBox Box;
+  } wants[] = {
+      {"right-centre", 72, 29, 12, RightText, CenterText, "1.5E+01", {72 - 56, 29 + 4 - 8, 56, 8}},
+      {"left-centre-at-position", 300, 200, 4, LeftText, CenterText, " 2", {300, 200 + 4 - 8, 16, 8}},
+  };
+  for (int i = 0; i < 2; ++i) {
+    const GraphText& t = pc.Graph.Texts[i];
+    const Want& w = wants[i];
+    EXPECT_EQ(t.X, w.X) << w.Id;
+    EXPECT_EQ(t.Y, w.Y) << w.Id;
+    EXPECT_EQ(t.Color, w.Color) << w.Id;
+    EXPECT_EQ(t.HorizJustify, w.Horiz) << w.Id;
+    EXPECT_EQ(t.VertJustify, w.Vert) << w.Id;
+    EXPECT_EQ(std::string(t.Chars, t.Length), w.Chars) << w.Id;
+    const TextBox b = GraphTextBox(t);
+    EXPECT_EQ(b.Left, w.Box.Left) << w.Id;
+    EXPECT_EQ(b.Top, w.Box.Top) << w.Id;
+    EXPECT_EQ(b.Width, w.Box.Width) << w.Id;
+    EXPECT_EQ(b.Height, w.Box.Height) << w.Id;
+  }
+  // The box is where the glyphs are: '1' of the first text has ink in it.
+  int ink = 0;
+  for (int y = 25; y < 33; ++y)
+    for (int x = 16; x < 24; ++x) ink += pc.Graph.Pixels[y][x] == 12;
+  EXPECT_GT(ink, 0);
+
+  ClearDevice(pc);
+  EXPECT_EQ(pc.Graph.TextCount, 0) << "cleared";
+  OutTextXY(pc, 10, 10, "0");
+  SetGraphMode(pc, GraphModeVgaHi);
+  EXPECT_EQ(pc.Graph.TextCount, 0) << "mode switch";
+}
+
+// The list has a fixed size: texts beyond it, and texts longer than a row,
+// are drawn but not listed.
+TEST(GraphSurface, TextsBeyondTheListAreDrawnButNotListed) {
+  Fixture f;
+  Pc& pc = *f.pc;
+  SetColor(pc, 14);
+  for (int i = 0; i < GraphTextsMax + 3; ++i) OutTextXY(pc, 8 * (i % 70), 10 * (i / 8), "\xDB");
+  EXPECT_EQ(pc.Graph.TextCount, GraphTextsMax);
+  EXPECT_EQ(f.Count(14), (GraphTextsMax + 3) * 64);
+  ClearDevice(pc);
+  OutTextXY(pc, 0, 100, std::string(GraphTextLengthMax + 1, '\xDB'));
+  EXPECT_EQ(pc.Graph.TextCount, 0);
+  EXPECT_EQ(f.Count(14), 640 * 8);  // clipped at the right edge
+}
