@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/cp865.h"
+#include "platform/write_all.h"
 
 namespace platform {
 
@@ -19,19 +20,6 @@ std::string FileNameForOs(const std::string& cp865Name) {
       AppendUtf8(out, Cp865Unicode[b]);
   }
   return out;
-}
-
-static int WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return 0;
 }
 
 static int WriteFile(const std::string& name, int flags, const uint8_t* data, size_t size) {

@@ -16,6 +16,7 @@
 
 #include "presenters/terminal/key_decoder.h"
 #include "platform/pc.h"
+#include "platform/write_all.h"
 #include "presenters/terminal/picture.h"
 #include "presenters/terminal/screen.h"
 #include "presenters/terminal/signals.h"
@@ -34,17 +35,9 @@ constexpr int EscWaitMs = 60;
 constexpr int IdleWaitMs = 100;
 constexpr int PendingMax = 512;
 
-void WriteTty(const std::string& bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = write(OutFd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-}
+// A terminal that takes no more output has nobody left to tell: a failed
+// write is dropped.
+void WriteTty(const std::string& bytes) { platform::WriteAll(OutFd, bytes.data(), bytes.size()); }
 
 bool IsUtf8Locale() {
   const char* codeset = nl_langinfo(CODESET);
