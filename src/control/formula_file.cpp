@@ -1,10 +1,7 @@
 #include "control/formula_file.h"
 
-#include <cstring>
-
 #include "platform/cp865.h"
 #include "platform/files.h"
-#include "platform/pc.h"
 
 namespace control {
 
@@ -12,7 +9,6 @@ namespace {
 
 const std::string TestFileName = "TESTCURV.FKT";
 const std::string FormulaFileExtension = ".FKT";
-const std::string WriteFailedReport = "Kan ikke skrive formelfilen ";
 
 constexpr size_t MaxLineLength = 255;
 // A test file holds nine short lines; more than this of it is never read,
@@ -25,12 +21,6 @@ constexpr char CtrlZ = 26;
 // at a character that code page 865 cannot hold.
 constexpr uint8_t MissingCharacter = 0xAF;
 const std::string Utf8ByteOrderMark = "\xEF\xBB\xBF";
-
-// The formula file lies beside the plot file: the plot file's name up to its
-// first dot, followed by ".FKT".
-std::string FormulaFileName(const std::string& plotFileName) {
-  return plotFileName.substr(0, plotFileName.find('.')) + FormulaFileExtension;
-}
 
 bool AtEndOfFile(const std::string& bytes, size_t pos) { return pos >= bytes.size() || bytes[pos] == CtrlZ; }
 
@@ -79,8 +69,11 @@ std::string FormulaOfLine(const std::string& line) {
 
 }  // namespace
 
-void WriteFormulaFile(const state::ProgramState& state, const plotdevice::PlotStream& stream, platform::Pc& pc) {
-  const std::string name = FormulaFileName(stream.PlotFileName);
+std::string FormulaFileName(const std::string& plotFileName) {
+  return plotFileName.substr(0, plotFileName.find('.')) + FormulaFileExtension;
+}
+
+int WriteFormulaFile(const state::ProgramState& state, const std::string& name) {
   std::string bytes;
   for (int slot = 1; slot <= state.FormulaCount && slot <= state::SlotCount; ++slot) {
     bytes += static_cast<char>('0' + slot);
@@ -89,9 +82,7 @@ void WriteFormulaFile(const state::ProgramState& state, const plotdevice::PlotSt
     bytes += Cr;
     bytes += Lf;
   }
-  const int err = platform::CreateByteFile(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  if (err != 0)
-    platform::EndProgram(pc, err, platform::Cp865ToUtf8(WriteFailedReport + name) + ": " + std::strerror(err));
+  return platform::CreateByteFile(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 void ReadTestFormulas(state::ProgramState& state) {

@@ -2,18 +2,18 @@
 // the formula, ended by CR LF. Written beside the plot file when the user
 // saves; read from TESTCURV.FKT at start-up.
 #pragma once
+#include <string>
 
 #include "state/program_state.h"
-#include "plotdevice/plot_stream.h"
-
-namespace platform {
-struct Pc;
-}
 
 namespace control {
 
-// A formula file that cannot be written ends the program.
-void WriteFormulaFile(const state::ProgramState& state, const plotdevice::PlotStream& stream, platform::Pc& pc);
+// The formula file that lies beside the plot file: the plot file's name up
+// to its first dot, followed by ".FKT".
+std::string FormulaFileName(const std::string& plotFileName);
+// Writes the formulas of this cycle as the file `name`, replacing it.
+// Returns 0, or the system's error number.
+int WriteFormulaFile(const state::ProgramState& state, const std::string& name);
 void ReadTestFormulas(state::ProgramState& state);
 
 }  // namespace control

@@ -5,7 +5,7 @@
 #include "compiler/compiler.h"
 #include "console/field_editor.h"
 #include "console/formula_editor.h"
-#include "control/formula_file.h"
+#include "control/output_files.h"
 #include "control/range_entry.h"
 #include "control/welcome_screen.h"
 #include "platform/pc.h"
@@ -94,13 +94,15 @@ void SavePromptAndDraw(Run& run, platform::Pc& pc) {
   WriteAt(pc, 2, 24, SavePrompt);
   const uint8_t ended = console::FieldEdit(pc, stream.PlotFileName, FileNameWidth);
   stream.PlotOutputOn = ended == platform::CharEnter && stream.PlotFileName.size() >= MinPlotNameLength;
-  if (stream.PlotOutputOn) WriteFormulaFile(s, stream, pc);
+  if (stream.PlotOutputOn) SaveFormulaFile(s, stream, pc);
   plotdevice::SwitchGraphMode(pc, stream, s.GraphMode);
   plotdevice::PlotSetColor(pc, stream, 12);
   plotdevice::PlotBackground(pc, 63);
   platform::ClearDevice(pc);
+  // A write of the plot file that fails stops the drawing where it is; the
+  // program ends on it when the stream closes.
   plotting::PlotCurves(s, pc, stream);
-  if (stream.PlotOutputOn) plotdevice::ClosePlotStream(pc, stream);
+  if (stream.PlotOutputOn) ClosePlotFile(pc, stream);
 }
 
 void EntryCycle(Run& run, platform::Pc& pc) {

@@ -1,6 +1,8 @@
 // The mirrored drawing operations: each draws on the graphics screen and
 // stores the matching HP-GL in the plot stream at the same moment, so that
-// the plot file repeats the screen stroke for stroke.
+// the plot file repeats the screen stroke for stroke. Once a write of the
+// plot file has failed they do nothing more: the screen keeps the drawing
+// as it stood when the write failed.
 #include "plotdevice/plot_device.h"
 
 #include <string_view>
@@ -30,6 +32,8 @@ constexpr char Unprintable = '?';
 // Before graphics has started there is no screen to convert points for:
 // the operations then only draw, and store nothing.
 bool ScreenRecorded(const PlotStream& s) { return s.ScreenMaxX > 0 && s.ScreenMaxY > 0; }
+
+bool WriteFailed(const PlotStream& s) { return s.WriteError != 0; }
 
 void RecordScreen(platform::Pc& pc, PlotStream& s) {
   int originX = 0, originY = 0;
@@ -77,7 +81,7 @@ void StoreLabel(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y, const std
   // The ETX must close the label even when a line type made it too long,
   // or the rest of the file would be read as label text.
   expanded[n - 1] = LabelEnd;
-  StoreRaw(pc, s, expanded, n);
+  StoreRaw(s, expanded, n);
 }
 
 }  // namespace
@@ -93,8 +97,9 @@ void SwitchGraphMode(platform::Pc& pc, PlotStream& s, int16_t mode) {
 }
 
 void PlotSetColor(platform::Pc& pc, PlotStream& s, uint16_t color) {
+  if (WriteFailed(s)) return;
   platform::SetColor(pc, static_cast<uint8_t>(color));
-  if (ScreenRecorded(s)) SelectPen(pc, s, color);
+  if (ScreenRecorded(s)) SelectPen(s, color);
 }
 
 void PlotBackground(platform::Pc& pc, int8_t paletteValue) {
@@ -102,6 +107,7 @@ void PlotBackground(platform::Pc& pc, int8_t paletteValue) {
 }
 
 void PlotLine(platform::Pc& pc, PlotStream& s, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  if (WriteFailed(s)) return;
   s.PolylineOpen = false;
   if (s.PlotOutputOn && ScreenRecorded(s)) {
     PutPlotText(pc, s, LinePenUp);
@@ -109,11 +115,13 @@ void PlotLine(platform::Pc& pc, PlotStream& s, int16_t x1, int16_t y1, int16_t x
     PutPlotText(pc, s, LinePenDown);
     PutPlotPoint(pc, s, x2, y2);
     PutPlotText(pc, s, LineEnd);
+    if (WriteFailed(s)) return;  // the line whose bytes could not be written is not drawn
   }
   platform::Line(pc, x1, y1, x2, y2);
 }
 
 void PlotLineTo(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y) {
+  if (WriteFailed(s)) return;
   if (!s.PlotOutputOn || !ScreenRecorded(s)) {
     platform::LineTo(pc, x, y);
     s.PolylineOpen = false;
@@ -122,15 +130,17 @@ void PlotLineTo(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y) {
   if (s.PolylineOpen) {
     PutPlotPoint(pc, s, x, y);  // turns the ";" that ended the list into ","
     PutPlotText(pc, s, LineEnd);
-    platform::LineTo(pc, x, y);
+    if (!WriteFailed(s)) platform::LineTo(pc, x, y);
     return;
   }
   PlotLine(pc, s, static_cast<int16_t>(platform::GetX(pc)), static_cast<int16_t>(platform::GetY(pc)), x, y);
+  if (WriteFailed(s)) return;
   platform::MoveTo(pc, x, y);
   s.PolylineOpen = true;
 }
 
 void PlotTextXY(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y, const std::string& text) {
+  if (WriteFailed(s)) return;
   s.PolylineOpen = false;
   platform::OutTextXY(pc, x, y, text);
   StoreLabel(pc, s, x, y, text);
@@ -139,6 +149,7 @@ void PlotTextXY(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y, const std
 // The open polyline ends before the label is stored: its point must not
 // turn the label's own last byte into ",".
 void PlotText(platform::Pc& pc, PlotStream& s, const std::string& text) {
+  if (WriteFailed(s)) return;
   const auto x = static_cast<int16_t>(platform::GetX(pc));
   const auto y = static_cast<int16_t>(platform::GetY(pc));
   s.PolylineOpen = false;

@@ -1,5 +1,7 @@
 // The mirrored drawing operations: each draws on the graphics screen and at
-// the same moment stores the matching HP-GL in the plot stream.
+// the same moment stores the matching HP-GL in the plot stream. After a
+// failed write of the plot file (the stream's WriteError) they neither draw
+// nor store: the caller ends the program with the screen as it was then.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/cp865.h"
 #include "platform/files.h"
 #include "platform/graph_surface.h"
 #include "platform/pc.h"
@@ -17,7 +16,6 @@ namespace plotdevice {
 namespace {
 
 const std::string StartPlotFileName = "PLOTFILE.HPG";
-const std::string WriteFailedReport = "Kan ikke skrive plotfilen ";
 
 // The two device-control sequences and the initialisation, then the user
 // scaling "SC0,<width>,0,<height>;".
@@ -49,18 +47,19 @@ constexpr int32_t BufferPos(int32_t byteNumber) { return byteNumber % PlotBuffer
 
 // Stores bytes as they are, flushing first whenever the buffer holds
 // 2048 unwritten bytes. A fresh stream (PlotLast -1) never flushes first.
-void StoreBytes(platform::Pc& pc, PlotStream& s, const char* bytes, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    if (BufferPos(s.PlotLast) == PlotBufferSize - 1) FlushPlotStream(pc, s);
+// Once a write has failed nothing more is stored.
+void StoreBytes(PlotStream& s, const char* bytes, size_t count) {
+  for (size_t i = 0; i < count && s.WriteError == 0; ++i) {
+    if (BufferPos(s.PlotLast) == PlotBufferSize - 1 && FlushPlotStream(s) != 0) return;
     ++s.PlotLast;
     s.PlotBuffer[BufferPos(s.PlotLast)] = static_cast<uint8_t>(bytes[i]);
   }
 }
 
-void StoreNumber(platform::Pc& pc, PlotStream& s, int32_t value) {
+void StoreNumber(PlotStream& s, int32_t value) {
   char digits[12];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  StoreBytes(pc, s, digits, static_cast<size_t>(end - digits));
+  StoreBytes(s, digits, static_cast<size_t>(end - digits));
 }
 
 // Screen pixels to plotter units; truncation toward zero. Beyond 16 bits
@@ -97,7 +96,7 @@ size_t ExpandLineType(const platform::Pc& pc, const char* text, size_t count, ch
   return n;
 }
 
-void StoreRaw(platform::Pc& pc, PlotStream& s, const char* bytes, size_t count) { StoreBytes(pc, s, bytes, count); }
+void StoreRaw(PlotStream& s, const char* bytes, size_t count) { StoreBytes(s, bytes, count); }
 
 void InitPlotDevice(PlotStream& s) {
   s.PlotFileName = StartPlotFileName;
@@ -113,19 +112,21 @@ void InitPlotDevice(PlotStream& s) {
   s.ViewOriginY = 0;
   s.PenPending = false;
   s.PolylineOpen = false;
+  s.WriteError = 0;
 }
 
 void OpenPlotStream(platform::Pc& pc, PlotStream& s) {
   s.PolylineOpen = false;
   s.PlotLast = -1;
   s.PlotFileStarted = false;
+  s.WriteError = 0;
   s.PlotScaleX = HeaderScaleX;
   s.PlotScaleY = FullScaleY;
   PutPlotText(pc, s, HeaderStart);
   PutPlotText(pc, s, HeaderWidthLead);
-  StoreNumber(pc, s, s.PlotScaleX);
+  StoreNumber(s, s.PlotScaleX);
   PutPlotText(pc, s, HeaderHeightLead);
-  StoreNumber(pc, s, s.PlotScaleY);
+  StoreNumber(s, s.PlotScaleY);
   PutPlotText(pc, s, HeaderEnd);
   s.PenPending = true;
   s.PlotScaleX = DrawingScaleX;
@@ -133,31 +134,32 @@ void OpenPlotStream(platform::Pc& pc, PlotStream& s) {
 
 void PutPlotText(platform::Pc& pc, PlotStream& s, const std::string& text) {
   char expanded[MaxPlotText];
-  StoreBytes(pc, s, expanded, ExpandLineType(pc, text.data(), text.size(), expanded));
+  StoreBytes(s, expanded, ExpandLineType(pc, text.data(), text.size(), expanded));
 }
 
-void FlushPlotStream(platform::Pc& pc, PlotStream& s) {
-  if (!s.PlotOutputOn) return;  // the bytes are dropped, no file is touched
+int FlushPlotStream(PlotStream& s) {
+  if (s.WriteError != 0) return s.WriteError;  // the file stays as the failure left it
+  if (!s.PlotOutputOn) return 0;               // the bytes are dropped, no file is touched
   const size_t count = s.PlotLast < 0 ? 0 : static_cast<size_t>(BufferPos(s.PlotLast)) + 1;
-  const int err = s.PlotFileStarted ? platform::AppendByteFile(s.PlotFileName, s.PlotBuffer, count)
-                                    : platform::CreateByteFile(s.PlotFileName, s.PlotBuffer, count);
-  if (err != 0)
-    platform::EndProgram(pc, err, platform::Cp865ToUtf8(WriteFailedReport + s.PlotFileName) + ": " + std::strerror(err));
-  s.PlotFileStarted = true;
+  s.WriteError = s.PlotFileStarted ? platform::AppendByteFile(s.PlotFileName, s.PlotBuffer, count)
+                                   : platform::CreateByteFile(s.PlotFileName, s.PlotBuffer, count);
+  if (s.WriteError == 0) s.PlotFileStarted = true;
+  return s.WriteError;
 }
 
-void ClosePlotStream(platform::Pc& pc, PlotStream& s) {
-  if (s.PlotLast < 0) return;  // no stream was ever opened
+int ClosePlotStream(platform::Pc& pc, PlotStream& s) {
+  if (s.WriteError != 0) return s.WriteError;
+  if (s.PlotLast < 0) return 0;  // no stream was ever opened
   PutPlotText(pc, s, Trailer);
-  FlushPlotStream(pc, s);
   s.PolylineOpen = false;
+  return FlushPlotStream(s);
 }
 
-void SelectPen(platform::Pc& pc, PlotStream& s, uint16_t color) {
+void SelectPen(PlotStream& s, uint16_t color) {
   const int32_t pen = color == BlackColor ? BlackPen : color == WhiteColor ? WhitePen : int32_t{color} + 1;
-  StoreRaw(pc, s, "SP", 2);
-  StoreNumber(pc, s, pen);
-  StoreRaw(pc, s, ";", 1);
+  StoreRaw(s, "SP", 2);
+  StoreNumber(s, pen);
+  StoreRaw(s, ";", 1);
   s.PolylineOpen = false;
 }
 
@@ -167,13 +169,13 @@ void PutPlotPoint(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y) {
   // The ";" that ended the open polyline is still in the buffer: a flush
   // only ever happens right before a new byte is stored.
   if (s.PolylineOpen && s.PlotLast >= 0) s.PlotBuffer[BufferPos(s.PlotLast)] = ',';
-  StoreNumber(pc, s, px);
-  StoreRaw(pc, s, ",", 1);
-  StoreNumber(pc, s, py);
+  StoreNumber(s, px);
+  StoreRaw(s, ",", 1);
+  StoreNumber(s, py);
   if (s.PenPending) {
     // Every stream gets a pen and a line type right behind its first point.
     s.PenPending = false;
-    SelectPen(pc, s, platform::GetColor(pc));
+    SelectPen(s, platform::GetColor(pc));
     PutPlotText(pc, s, LineType);
   }
 }

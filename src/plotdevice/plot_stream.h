@@ -1,6 +1,8 @@
 // The HP-GL plot stream: every stroke and label drawn on the graphics
 // screen is also stored as HP-GL text in a 2048-byte buffer, which goes to
 // the plot file whenever it is full and once more when the stream closes.
+// A write that fails is kept as the system's error number: from then on
+// nothing more is stored or written, and closing returns it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,6 +29,7 @@ struct PlotStream {
   int16_t ViewOriginY;
   bool PenPending;
   bool PolylineOpen;
+  int WriteError;            // errno of the first failed write of this stream, 0 while none
 };
 
 // Initial state: "PLOTFILE.HPG", plot output on, nothing stored.
@@ -34,9 +37,13 @@ void InitPlotDevice(PlotStream& stream);
 
 void OpenPlotStream(platform::Pc& pc, PlotStream& stream);
 void PutPlotText(platform::Pc& pc, PlotStream& stream, const std::string& text);
-void FlushPlotStream(platform::Pc& pc, PlotStream& stream);  // a failure ends the program
-void ClosePlotStream(platform::Pc& pc, PlotStream& stream);
-void SelectPen(platform::Pc& pc, PlotStream& stream, uint16_t color);
+// Sends the stored bytes to the plot file (none while plot output is off).
+// Returns 0, or the error number of this or an earlier failed write.
+int FlushPlotStream(PlotStream& stream);
+// Stores the trailer and sends the rest; returns as FlushPlotStream does.
+// After a failed write nothing more reaches the file.
+int ClosePlotStream(platform::Pc& pc, PlotStream& stream);
+void SelectPen(PlotStream& stream, uint16_t color);
 void PutPlotPoint(platform::Pc& pc, PlotStream& stream, int16_t x, int16_t y);
 
 }  // namespace plotdevice

@@ -14,6 +14,6 @@ constexpr size_t MaxPlotText = 255;  // characters of one stored text
 // current line style, cut to 255 characters; returns the length.
 size_t ExpandLineType(const platform::Pc& pc, const char* text, size_t count, char (&out)[MaxPlotText]);
 // Stores the bytes as they are.
-void StoreRaw(platform::Pc& pc, PlotStream& stream, const char* bytes, size_t count);
+void StoreRaw(PlotStream& stream, const char* bytes, size_t count);
 
 }  // namespace plotdevice

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -20,12 +21,11 @@ using namespace std::string_literals;
 
 namespace {
 
-// A fresh program state, plot stream and PC, working inside a temporary
+// A fresh program state and PC, working inside a temporary
 // directory that is the current directory while the fixture lives.
 struct Fixture {
   script::ScriptPresenter script;
   std::unique_ptr<state::ProgramState> state = std::make_unique<state::ProgramState>();
-  std::unique_ptr<plotdevice::PlotStream> stream = std::make_unique<plotdevice::PlotStream>();
   std::unique_ptr<platform::Pc> pc = std::make_unique<platform::Pc>();
   std::string dir = testkit::MakeTempDir();
   std::filesystem::path home = std::filesystem::current_path();
@@ -82,11 +82,10 @@ TEST(FormulaFile, WrittenBesideThePlotFile) {
     if (*c.makeDir) {
       ASSERT_EQ(mkdir(c.makeDir, 0755), 0);
     }
-    f.stream->PlotFileName = c.plotFileName;
     f.state->FormulaCount = static_cast<int16_t>(c.formulas.size());
     for (size_t i = 0; i < c.formulas.size(); ++i) f.state->Slots[i + 1].FormulaText = c.formulas[i];
     f.state->Slots[7].FormulaText = "NOT-WRITTEN";  // beyond FormulaCount
-    control::WriteFormulaFile(*f.state, *f.stream, *f.pc);
+    EXPECT_EQ(control::WriteFormulaFile(*f.state, control::FormulaFileName(c.plotFileName)), 0);
     EXPECT_EQ(FilesHere(), std::set<std::string>{c.fileName});
     EXPECT_EQ(Slurp(c.fileName), c.bytes);
   }
@@ -95,11 +94,38 @@ TEST(FormulaFile, WrittenBesideThePlotFile) {
 TEST(FormulaFile, AnExistingFileIsReplaced) {
   Fixture f;
   testkit::WriteFile("CURVES01.FKT", "1:OLD\r\n2:OLDER\r\n3:OLDEST\r\n");
-  f.stream->PlotFileName = "CURVES01.HGL";
   f.state->FormulaCount = 1;
   f.state->Slots[1].FormulaText = "NEW";
-  control::WriteFormulaFile(*f.state, *f.stream, *f.pc);
+  EXPECT_EQ(control::WriteFormulaFile(*f.state, control::FormulaFileName("CURVES01.HGL")), 0);
   EXPECT_EQ(Slurp("CURVES01.FKT"), "1:NEW\r\n");
+}
+
+// A file that cannot be written is reported with the system's error
+// number, and nothing is left in its place.
+TEST(FormulaFile, WriteFailuresReturnTheErrorNumber) {
+  struct Case {
+    const char* id;
+    const char* name;
+    void (*prepare)();
+    int err;
+  } cases[] = {
+      {"a-directory-in-the-way", "D.FKT", [] { ASSERT_EQ(mkdir("D.FKT", 0755), 0); }, EISDIR},
+      {"missing-directory", "NODIR/X.FKT", [] {}, ENOENT},
+      {"under-a-regular-file", "F/X.FKT", [] { testkit::WriteFile("F", "plain"); }, ENOTDIR},
+      {"full-disk", "FULL.FKT", [] { ASSERT_EQ(symlink("/dev/full", "FULL.FKT"), 0); }, ENOSPC},
+      {"name-longer-than-the-system-allows", "", [] {}, ENAMETOOLONG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Fixture f;
+    c.prepare();
+    const std::set<std::string> before = FilesHere();
+    f.state->FormulaCount = 1;
+    f.state->Slots[1].FormulaText = "X";
+    const std::string name = *c.name ? c.name : std::string(300, 'N') + ".FKT";
+    EXPECT_EQ(control::WriteFormulaFile(*f.state, name), c.err);
+    EXPECT_EQ(FilesHere(), before);
+  }
 }
 
 TEST(FormulaFile, TestFileLines) {
@@ -174,10 +200,9 @@ TEST(FormulaFile, AWrittenFileLoadsBackIntoTheSameSlots) {
   const std::vector<std::string> formulas = {"X*SIN(X)", "Y/2", "\"\x92\x9d\x8f\"+\x91", "A:B", std::string(250, 'Z'),
                                              "  X  "};
   Fixture f;
-  f.stream->PlotFileName = "CURVES01.HGL";
   f.state->FormulaCount = static_cast<int16_t>(formulas.size());
   for (size_t i = 0; i < formulas.size(); ++i) f.state->Slots[i + 1].FormulaText = formulas[i];
-  control::WriteFormulaFile(*f.state, *f.stream, *f.pc);
+  EXPECT_EQ(control::WriteFormulaFile(*f.state, control::FormulaFileName("CURVES01.HGL")), 0);
   std::filesystem::copy_file("CURVES01.FKT", "TESTCURV.FKT");
 
   auto loaded = std::make_unique<state::ProgramState>();

@@ -39,7 +39,7 @@ TEST(PlotStream, PenOfEachColour) {
     SCOPED_TRACE(c.id);
     StreamRig r;
     r.Stream->PolylineOpen = true;
-    pd::SelectPen(*r.Pc, *r.Stream, c.color);
+    pd::SelectPen(*r.Stream, c.color);
     EXPECT_FALSE(r.Stream->PolylineOpen);
     EXPECT_EQ(r.Drawing(), c.stored);
   }

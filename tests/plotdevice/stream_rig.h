@@ -50,7 +50,7 @@ struct StreamRig {
   }
   // Closes the stream and gives the file's bytes between header and trailer.
   std::string Drawing() {
-    plotdevice::ClosePlotStream(*Pc, *Stream);
+    EXPECT_EQ(plotdevice::ClosePlotStream(*Pc, *Stream), 0);
     const std::string file = File();
     EXPECT_EQ(file.substr(0, Header.size()), Header);
     EXPECT_GE(file.size(), Header.size() + Trailer.size());

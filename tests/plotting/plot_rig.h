@@ -71,14 +71,14 @@ struct PlotRig {
 
   // The drawing as the main loop makes it: mode switched (a new stream),
   // colour 12, white background, screen cleared, the plot pass, and the
-  // stream closed while plot output is on.
-  void Draw() {
+  // stream closed while plot output is on. Returns the close's error number.
+  int Draw() {
     plotdevice::SwitchGraphMode(*Pc, *Stream, Mode);
     plotdevice::PlotSetColor(*Pc, *Stream, 12);
     plotdevice::PlotBackground(*Pc, 63);
     platform::ClearDevice(*Pc);
     plotting::PlotCurves(*State, *Pc, *Stream);
-    if (Stream->PlotOutputOn) plotdevice::ClosePlotStream(*Pc, *Stream);
+    return Stream->PlotOutputOn ? plotdevice::ClosePlotStream(*Pc, *Stream) : 0;
   }
 
   // The drawing with plot output on, and the bytes of its plot file
@@ -89,8 +89,8 @@ struct PlotRig {
     if (ec || !mkdtemp(dir.data())) return "";
     Stream->PlotFileName = dir + "/CURVES01.HGL";
     Stream->PlotOutputOn = true;
-    Draw();
     std::string bytes;
+    if (Draw() != 0) return "";
     platform::ReadWholeFile(Stream->PlotFileName, bytes, 1 << 20);
     std::filesystem::remove_all(dir, ec);
     return bytes;

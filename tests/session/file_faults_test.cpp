@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <string>
 
+#include "control/output_files.h"
 #include "platform/pc.h"
 #include "presenters/script/presenter.h"
 #include "plotdevice/plot_device.h"
@@ -75,7 +76,7 @@ TEST(FileFaults, NameLongerThanTheSystemAllows) {
     plotdevice::StartGraphics(*pc, *stream, driver, mode, "");
     stream->PlotFileName = std::string(300, 'N');
     stream->PlotOutputOn = true;
-    plotdevice::ClosePlotStream(*pc, *stream);
+    control::ClosePlotFile(*pc, *stream);
     _exit(0);
   }
   int status = 0;
