@@ -82,7 +82,8 @@ constexpr KeyDecode MoreNeeded{DecodeStatus::NeedMore, 0, platform::KeyEvent{0, 
 
 // Length of the complete escape sequence at the start of `bytes` by the
 // grammar of control sequences (CSI, SS3, strings, Alt+key), 0 when it is
-// not complete yet.
+// not complete yet. SGR mouse reports ("ESC [ < b ; x ; y M" or "m") are
+// control sequences like any other.
 int EscapeLength(const uint8_t* bytes, int length) {
   if (length < 2) return 0;
   const uint8_t kind = bytes[1];
@@ -113,6 +114,14 @@ int EscapeLength(const uint8_t* bytes, int length) {
   return 2;                   // Alt with a key: not a PC key
 }
 
+// An X10 mouse report, "ESC [ M" and three bytes of button and place, any
+// of which may look like a character; sent by terminals whose mouse
+// reporting some earlier program left on.
+constexpr int MouseReportLength = 6;
+bool MouseReport(const uint8_t* bytes, int length) {
+  return length >= 3 && bytes[1] == '[' && bytes[2] == 'M';
+}
+
 KeyDecode DecodeEscape(const KeyTable& table, const uint8_t* bytes, int length, bool final) {
   bool prefix = false;
   for (int i = 0; i < table.TerminalCount; ++i) {
@@ -126,6 +135,10 @@ KeyDecode DecodeEscape(const KeyTable& table, const uint8_t* bytes, int length, 
     prefix = prefix || m == Match::Prefix;
   }
   if (length >= 2 && bytes[1] == Esc) return Decoded(platform::KeyEvent{platform::ScanEsc, platform::CharEsc}, 1);
+  if (MouseReport(bytes, length) && !prefix) {
+    if (length >= MouseReportLength) return Skipped(MouseReportLength);
+    return final ? Skipped(length) : MoreNeeded;
+  }
   const int whole = EscapeLength(bytes, length);
   if (whole > 0 && (!prefix || final)) return Skipped(whole);
   if (!final) return MoreNeeded;
