@@ -107,6 +107,28 @@ TEST(TerminalKeys, RepliesOfTheStartUpQueriesNeverBecomeKeys) {
   for (const KeyCase& c : cases) EXPECT_EQ(Keys(t, c.Bytes), c.Want) << c.Id;
 }
 
+// Mouse reports that a terminal sends unasked are no keys, whatever bytes
+// their button and place happen to be.
+TEST(TerminalKeys, MouseReportsAreSwallowed) {
+  const KeyCase cases[] = {
+      {"x10-press", "\x1b[M !!", {}},
+      {"x10-then-typing", "\x1b[M#AB" "xy", {{0, 'x'}, {0, 'y'}}},
+      {"x10-place-past-ascii", "\x1b[M \xc3\xa6" "a", {{0, 'a'}}},
+      {"x10-bytes-like-keys", "\x1b[M\x1b[A" "b", {{0, 'b'}}},
+      {"x10-cut-short", "\x1b[M ", {}},
+      {"sgr-press-release", "\x1b[<0;12;5M\x1b[<0;12;5m" "z", {{0, 'z'}}},
+      {"sgr-wheel", "\x1b[<64;80;25M", {}},
+      {"urxvt", "\x1b[32;12;5M" "q", {{0, 'q'}}},
+      {"key-after-x10", "\x1b[M!!!\x1b[A", {{72, 0}}},
+  };
+  const KeyTable t = PlainTable();
+  for (const KeyCase& c : cases) EXPECT_EQ(Keys(t, c.Bytes), c.Want) << c.Id;
+  // A report arriving in pieces waits for its last byte.
+  const std::string start = "\x1b[M !";
+  const KeyDecode d = DecodeKey(t, reinterpret_cast<const uint8_t*>(start.data()), static_cast<int>(start.size()), false);
+  EXPECT_EQ(d.Status, DecodeStatus::NeedMore);
+}
+
 TEST(TerminalKeys, BeginningOfASequenceWaitsForTheRest) {
   const KeyTable t = PlainTable();
   const char* starts[] = {"\x1b", "\x1b[", "\x1b[1", "\x1b[1;5", "\x1bO", "\x1b_Gi=31", "\xc3"};
@@ -131,6 +153,7 @@ struct ReplyCase {
   const char* Id;
   std::string Bytes;
   bool Kitty, Sixels, Seen;
+  int SixelWidth = 0, SixelHeight = 0;
 };
 
 TEST(ProbeReplies, KittyAndSixelsAreReadFromTheReplies) {
@@ -143,12 +166,16 @@ TEST(ProbeReplies, KittyAndSixelsAreReadFromTheReplies) {
       {"kitty-then-attributes", "\x1b_Gi=31;OK\x1b\\\x1b[?62;c", true, false, true},
       {"kitty-refused", "\x1b_Gi=31;EINVAL\x1b\\\x1b[?62c", false, false, true},
       {"attributes-unfinished", "\x1b[?62;4", false, false, false},
+      {"sixel-geometry-then-attributes", "\x1b[?2;0;1000;1000S\x1b[?63;1;4c", false, true, true, 1000, 1000},
+      {"sixel-geometry-refused", "\x1b[?2;3;0S\x1b[?63;1;4c", false, true, true, 0, 0},
   };
   for (const ReplyCase& c : cases) {
     const ProbeReply r = ScanProbeReply(c.Bytes);
     EXPECT_EQ(r.Kitty, c.Kitty) << c.Id;
     EXPECT_EQ(r.Sixels, c.Sixels) << c.Id;
     EXPECT_EQ(r.AttributesSeen, c.Seen) << c.Id;
+    EXPECT_EQ(r.SixelWidthMax, c.SixelWidth) << c.Id;
+    EXPECT_EQ(r.SixelHeightMax, c.SixelHeight) << c.Id;
   }
 }
 

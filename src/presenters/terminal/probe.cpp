@@ -7,27 +7,20 @@
 #include <chrono>
 #include <string>
 
+#include "platform/write_all.h"
+
 namespace terminal {
 
 namespace {
 
-// A 1 x 1 RGB image, only queried (a=q), never shown; then DA1.
-constexpr char ProbeQueries[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
-
-bool WriteAll(int fd, const char* p, size_t n) {
-  while (n > 0) {
-    const ssize_t w = write(fd, p, n);
-    if (w <= 0) return false;
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
+// A 1 x 1 RGB image, only queried (a=q), never shown; the largest sixel
+// image (XTSMGRAPHICS, read); then DA1, which every terminal answers.
+constexpr char ProbeQueries[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[?2;1;0S\x1b[c";
 
 }  // namespace
 
 ProbeReply ProbeTerminal(int inFd, int outFd, int waitMs) {
-  ProbeReply reply{false, false, false};
+  ProbeReply reply{false, false, false, 0, 0};
   termios saved;
   if (tcgetattr(inFd, &saved) != 0) return reply;
   termios quiet = saved;
@@ -36,7 +29,7 @@ ProbeReply ProbeTerminal(int inFd, int outFd, int waitMs) {
   quiet.c_cc[VTIME] = 0;
   if (tcsetattr(inFd, TCSANOW, &quiet) != 0) return reply;
   std::string answer;
-  if (WriteAll(outFd, ProbeQueries, sizeof ProbeQueries - 1)) {
+  if (platform::WriteAll(outFd, ProbeQueries, sizeof ProbeQueries - 1) == 0) {
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
     while (!reply.AttributesSeen) {
