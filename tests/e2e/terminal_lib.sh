@@ -2,7 +2,8 @@
 # tmux pane of its own server, keys sent as a user types them, the pane read
 # back cell by cell. Sourced by terminal_*_test.sh with KURVEX set.
 export LC_ALL=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY
+# Nothing of the terminal the tests were started from reaches the pane.
+unset DISPLAY WAYLAND_DISPLAY COLORTERM XTERM_VERSION VTE_VERSION KONSOLE_VERSION
 
 work=$(mktemp -d -t kurvex-term.XXXXXX)
 server="kurvex-term-$$-$RANDOM"
@@ -33,7 +34,7 @@ start_shell() {
   local cols=$1 rows=$2
   mkdir -p "$work/run"
   tmux -L "$server" -u -f /dev/null new-session -d -s k -x "$cols" -y "$rows" -c "$work/run" \
-    "env -u DISPLAY -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
+    "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM -u XTERM_VERSION -u VTE_VERSION -u KONSOLE_VERSION LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
   tmux -L "$server" set-option -g window-size manual
   wait_for '^\$' || fail "the shell did not start"
 }

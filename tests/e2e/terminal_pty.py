@@ -90,6 +90,12 @@ def wait_for(pattern, what, mark=0):
     fail("no " + what)
 
 
+def words(text):
+    """A pattern of the words of `text` as a redraw may send them: between
+    two words a blank or a cursor placement (cells left as they were)."""
+    return b"(?: |\x1b\\[[0-9;]*H)+".join(re.escape(w) for w in text.split(b" "))
+
+
 def typed(keys, pause=0.15):
     for k in keys:
         os.write(fd, k)
@@ -104,12 +110,12 @@ if out.index(KITTY_QUERY) > out.index(DA1_QUERY):
 if MODE == "silent":
     typed([LATE_REPLIES])  # long after the probe gave up
 typed([b" "])
-wait_for(rb"Afslut formler", "formula screen")
+wait_for(words(b"Afslut formler"), "formula screen")
 typed([b"x*si"])
 if MODE == "silent":
     typed([LATE_REPLIES])
 typed([b"n(x)", b"\r", b"\r", b"\r", b"\r"])
-wait_for(rb"Gem i fil", "save prompt")
+wait_for(words(b"Gem i fil"), "save prompt")
 mark = len(out)
 typed([CTRL_END])
 wait_for(PICTURE, "drawing as " + MODE, mark)
@@ -121,13 +127,13 @@ for other in (SIXELS, KITTY, BRAILLE):
 # The next cycle: the window holds the formula; it is accepted and saved.
 mark = len(out)
 typed([F1])
-wait_for(rb"Afslut formler", "formula screen in the second cycle", mark)
+wait_for(words(b"Afslut formler"), "formula screen in the second cycle", mark)
 if MODE == "kitty" and out.find(KITTY_DELETE, mark) < 0:
     fail("the kitty image was not deleted when text mode returned")
 if MODE == "silent":
     typed([LATE_REPLIES])
 typed([b"\r", b"\r", b"\r", b"\r"])
-wait_for(rb"Gem i fil", "save prompt in the second cycle", mark)
+wait_for(words(b"Gem i fil"), "save prompt in the second cycle", mark)
 mark = len(out)
 typed([b"\r"])
 wait_for(PICTURE, "drawing in the second cycle", mark)

@@ -22,10 +22,12 @@ for r in 3 4 5 6 7; do
   [ "$(cells $r 23 23)$(cells $r 74 74)" = "║║" ] || fail "frame sides on row $r"
 done
 
-# The cursor waits on the window's first cell; the screen is brown (ANSI
-# yellow) on light grey.
+# The cursor waits on the window's first cell; the screen is brown on light
+# grey: in tmux (TERM=tmux-256color) the 256-colour palette's nearest,
+# 130 (#AF5F00) on 248 (#A8A8A8).
 [ "$(tmux -L "$server" display -p -t k '#{cursor_x},#{cursor_y}')" = "23,2" ] || fail "cursor not at column 24, row 3"
-screen_colours | sed -n 1p | grep -qE $'^\e\\[(33;47|33m\e\\[47)m Variable: X' || fail "screen not brown on light grey"
+brown_on_grey_256=$'^\e\\[38;5;130m\e\\[48;5;248m Variable: X'
+screen_colours | sed -n 1p | grep -qE "$brown_on_grey_256" || fail "screen not brown on light grey: $(screen_colours | sed -n 1p | cat -v)"
 
 text 'x*sin(x) æøå ÆØÅ'
 wait_for 'x\*sin\(x\) æøå ÆØÅ' || fail "typed characters do not appear"
@@ -64,18 +66,23 @@ wait_end
 [ "$rc" = 0 ] || fail "exit code $rc in the C locale"
 expect_terminal_given_back "C locale"
 
-# A 256-colour terminal description: the same colours through its 16 ANSI colours.
-type_line clear
-run_kurvex "env TERM=tmux-256color"
-wait_for 'Velkommen' || fail "no welcome screen with 256 colours"
-keys Space
-wait_for '^ Variable: X' || fail "no formula screen with 256 colours"
-screen_colours | sed -n 1p | grep -qE $'^\e\\[(33;47|33m\e\\[47)m Variable: X' ||
-  fail "screen not brown on light grey with 256 colours: $(screen_colours | sed -n 1p | cat -v)"
-keys Enter
-wait_end
-[ "$rc" = 0 ] || fail "exit code $rc with 256 colours"
-expect_terminal_given_back "256 colours"
+# A terminal description of 8 colours: the 16 ANSI colours (brown is ANSI
+# yellow); the same description in a terminal that names itself as xterm
+# does (XTERM_VERSION): the 256-colour palette.
+for case in "screen|"$'^\e\\[(33;47|33m\e\\[47)m Variable: X' "xterm XTERM_VERSION=379|$brown_on_grey_256"; do
+  term=${case%%|*}
+  type_line clear
+  run_kurvex "env TERM=$term"
+  wait_for 'Velkommen' || fail "no welcome screen with TERM=$term"
+  keys Space
+  wait_for '^ Variable: X' || fail "no formula screen with TERM=$term"
+  screen_colours | sed -n 1p | grep -qE "${case#*|}" ||
+    fail "screen not brown on light grey with TERM=$term: $(screen_colours | sed -n 1p | cat -v)"
+  keys Enter
+  wait_end
+  [ "$rc" = 0 ] || fail "exit code $rc with TERM=$term"
+  expect_terminal_given_back "TERM=$term"
+done
 
 # A terminal whose COLORTERM says truecolor gets the exact EGA brown on light grey.
 type_line clear

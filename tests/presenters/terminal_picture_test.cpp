@@ -1,101 +1,25 @@
-// The drawing as braille symbols: which cells show ink, in which colour,
-// read back from the very bytes the terminal would get.
+// The drawing as braille symbols with its texts as characters, read back
+// from the very bytes the terminal would get through a small terminal.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <memory>
 #include <string>
-#include <vector>
-
-#include <png.h>
 
 #include "platform/pc.h"
+#include "plotting/plot_rig.h"
 #include "presenters/script/presenter.h"
+#include "presenters/terminal/braille.h"
 #include "presenters/terminal/picture.h"
-#include "testkit/session.h"
+#include "presenters/terminal_model.h"
 
 using namespace platform;
 using namespace terminal;
 
 namespace {
 
-constexpr int White = 15;  // ANSI bright white, the drawing's background (palette value 63)
-
-// One terminal cell as the user sees it: the colour of its dots (if any)
-// and of the paper around them, as ANSI colour numbers (-1 = default).
-struct Cell {
-  char32_t Glyph = U' ';
-  int Ink = -1;
-  int Paper = -1;
-  bool Dots() const { return Glyph > 0x2800 && Glyph <= 0x28FF; }
-  bool Blank() const { return !Dots() && Paper == White; }
-  // The colour that is not the background paper.
-  int Colour() const { return Paper != White ? Paper : Ink; }
-};
-
-struct Screen {
-  int Width, Height;
-  std::vector<Cell> Cells;
-  Cell& At(int c, int r) { return Cells[static_cast<size_t>(r) * Width + c]; }
-};
-
-// Follows cursor placements, SGR colours (16-colour forms and reverse) and
-// UTF-8 text over a screen of width x height cells.
-Screen ReadTerminal(const std::string& bytes, int width, int height) {
-  Screen s{width, height, std::vector<Cell>(static_cast<size_t>(width) * height)};
-  int row = 0, col = 0, fg = -1, bg = -1;
-  bool reverse = false;
-  for (size_t i = 0; i < bytes.size();) {
-    if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-      size_t j = i + 2;
-      std::vector<int> args{0};
-      while (j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';')) {
-        if (bytes[j] == ';') args.push_back(0);
-        else args.back() = args.back() * 10 + (bytes[j] - '0');
-        ++j;
-      }
-      const char final = j < bytes.size() ? bytes[j] : 0;
-      if (final == 'H') {
-        row = args[0] - 1;
-        col = args.size() > 1 ? args[1] - 1 : 0;
-      } else if (final == 'm') {
-        for (int a : args) {
-          if (a == 0) fg = bg = -1, reverse = false;
-          else if (a == 7) reverse = true;
-          else if (a == 27) reverse = false;
-          else if (a >= 30 && a <= 37) fg = a - 30;
-          else if (a >= 90 && a <= 97) fg = a - 90 + 8;
-          else if (a == 39) fg = -1;
-          else if (a >= 40 && a <= 47) bg = a - 40;
-          else if (a >= 100 && a <= 107) bg = a - 100 + 8;
-          else if (a == 49) bg = -1;
-        }
-      }
-      i = j + 1;
-      continue;
-    }
-    if (bytes[i] == '\n') {
-      ++row, col = 0, ++i;
-      continue;
-    }
-    const unsigned char b = static_cast<unsigned char>(bytes[i]);
-    const int len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    char32_t u = len == 1 ? b : b & (0x7F >> len);
-    for (int k = 1; k < len; ++k) u = (u << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-    i += len;
-    if (row >= 0 && row < height && col >= 0 && col < width)
-      s.At(col, row) = Cell{u, reverse ? bg : fg, reverse ? fg : bg};
-    ++col;
-  }
-  return s;
-}
-
-// The braille setup of a test, given back at its end.
-struct Symbols {
-  PictureSetup Setup = SymbolPictureSetup(false);
-  ~Symbols() { ClosePictureSetup(Setup); }
-};
+constexpr long White = 15;  // ANSI bright white: the drawing's background (palette value 63)
+constexpr char32_t Braille = 0x2800;
 
 struct Drawing {
   script::ScriptPresenter script;
@@ -107,86 +31,62 @@ struct Drawing {
     SetBackgroundPalette(*pc, 63);
     ClearDevice(*pc);
   }
-  // Whether any pixel of the cell's area (on a width x height picture) is drawn,
-  // and the colour drawn if there is only one.
-  int DrawnIn(int c, int r, int width, int height, bool& drawn) const {
-    int colour = -1;
-    drawn = false;
-    for (int y = r * GraphHeight / height; y < (r + 1) * GraphHeight / height; ++y)
-      for (int x = c * GraphWidth / width; x < (c + 1) * GraphWidth / width; ++x) {
-        const int p = pc->Graph.Pixels[y][x];
-        if (p == 0) continue;
-        colour = drawn && colour != p ? 16 : p;
-        drawn = true;
-      }
-    return colour;
-  }
 };
 
-// Renders the drawing in braille on width x height cells and checks each
-// cell against the pixels of its area: drawn pixels show ink (in their
-// colour where the cell holds only one), an empty area is blank paper.
-// Returns how many cells hold the curve colour (cyan) alone.
-int ExpectCellsMatchPixels(const Drawing& d, int width, int height) {
-  const Symbols symbols;
-  const Screen s = ReadTerminal(PictureBytes(symbols.Setup, *d.pc, width, height, 0, 0, true), width, height);
+bool Dots(const termtest::Cell& c) { return c.Glyph > Braille && c.Glyph <= Braille + 0xFF; }
+bool Blank(const termtest::Cell& c) { return c.Glyph == U' ' && c.Paper == White; }
+
+// The picture in width x height cells (16 ANSI colours unless told), as the
+// terminal shows it.
+termtest::Terminal Shown(const GraphSurface& g, int width, int height, ColourMode mode = ColourMode::Sixteen) {
+  termtest::Captured out;
+  PutBraille(out.Out, g, mode, width, height, true);
+  termtest::Terminal t(width, height);
+  t.Feed(out.Take());
+  return t;
+}
+
+// Whether the cell's area (on a width x height picture) holds drawn pixels,
+// and their colour if it is one only (16 when several).
+int DrawnIn(const GraphSurface& g, int c, int r, int width, int height, bool& drawn) {
+  int colour = -1;
+  drawn = false;
+  for (int y = r * GraphHeight / height; y < (r + 1) * GraphHeight / height; ++y)
+    for (int x = c * GraphWidth / width; x < (c + 1) * GraphWidth / width; ++x) {
+      const int p = g.Pixels[y][x];
+      if (p == 0) continue;
+      colour = drawn && colour != p ? 16 : p;
+      drawn = true;
+    }
+  return colour;
+}
+
+// Each cell against the pixels of its area: drawn pixels show dots (in
+// their colour where the cell holds only one), an empty area is blank
+// paper. Returns how many cells hold the curve colour (cyan) alone.
+int ExpectCellsMatchPixels(const GraphSurface& g, int width, int height) {
+  const termtest::Terminal t = Shown(g, width, height);
   int curveCells = 0;
   for (int r = 0; r < height; ++r)
     for (int c = 0; c < width; ++c) {
       bool drawn;
-      const int colour = d.DrawnIn(c, r, width, height, drawn);
-      const Cell& cell = s.Cells[static_cast<size_t>(r) * width + c];
+      const int colour = DrawnIn(g, c, r, width, height, drawn);
+      const termtest::Cell& cell = t.At(c, r);
       SCOPED_TRACE("cell " + std::to_string(c + 1) + "," + std::to_string(r + 1));
-      EXPECT_EQ(!cell.Blank(), drawn);
-      if (colour == 3) {
-        ++curveCells;
-        EXPECT_EQ(cell.Colour(), 6);  // ANSI cyan
+      EXPECT_EQ(!Blank(cell), drawn);
+      EXPECT_EQ(Dots(cell), drawn);
+      if (!drawn) continue;
+      EXPECT_EQ(cell.Paper, White);
+      const long ansi = colour == 3 ? 6 : colour == 12 ? 9 : colour == 14 ? 11 : -2;  // cyan, bright red, yellow
+      if (ansi != -2) {
+        EXPECT_EQ(cell.Ink, ansi);
       }
-      if (colour == 12) {
-        EXPECT_EQ(cell.Colour(), 9);  // ANSI bright red
-      }
-      if (colour == 14) {
-        EXPECT_EQ(cell.Colour(), 11);  // ANSI bright yellow
-      }
+      curveCells += colour == 3;
     }
   return curveCells;
 }
 
-// The program's own drawing of X*SIN(X) over 0..10, taken from the
-// graphics screen at the drawing's key wait. First in this file: the
-// session's child is forked before libchafa has run in this process, so a
-// leak checker in the child finds nothing of libchafa's.
-TEST(TerminalPicture, TheDrawingOfXSinXShowsWhereItsPixelsAre) {
-  const testkit::SessionResult r = testkit::RunSession("xX*SIN(X)<Enter><Enter><Enter><Enter><C-End>s");
-  ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
-  std::string png;
-  for (const std::string& name : r.Snapshots)
-    if (png.empty() && name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) png = r.Dir + "/" + name;
-  ASSERT_FALSE(png.empty()) << "no drawing";
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
-  image.format = PNG_FORMAT_RGB;
-  ASSERT_EQ(image.width, static_cast<unsigned>(GraphWidth));
-  ASSERT_EQ(image.height, static_cast<unsigned>(GraphHeight));
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-  testkit::RemoveDir(r.Dir);
-  // Back to colour numbers; white is the background.
-  Drawing d;
-  for (int y = 0; y < GraphHeight; ++y)
-    for (int x = 0; x < GraphWidth; ++x) {
-      const uint8_t* p = &rgb[(static_cast<size_t>(y) * GraphWidth + x) * 3];
-      const uint32_t value = (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
-      uint8_t colour = 0;
-      for (uint8_t c = 1; c < 15; ++c)
-        if (EgaRgb(DefaultPalette[c]) == value) colour = c;
-      d.pc->Graph.Pixels[y][x] = colour;
-    }
-  EXPECT_GT(ExpectCellsMatchPixels(d, 80, 30), 60);
-}
-
-TEST(TerminalPicture, EveryDrawnCellShowsInkAndEveryOtherIsBlank) {
+TEST(TerminalPicture, EveryDrawnCellShowsDotsAndEveryOtherIsBlank) {
   Drawing d;
   Pc& pc = *d.pc;
   SetColor(pc, 12);  // the frame in light red
@@ -198,44 +98,224 @@ TEST(TerminalPicture, EveryDrawnCellShowsInkAndEveryOtherIsBlank) {
   MoveTo(pc, 60, 230);
   for (int x = 60; x <= 580; x += 2) LineTo(pc, x, 230 - static_cast<int>(180 * std::sin((x - 60) / 60.0)));
   PutPixel(pc, 620, 470, 14);  // one lone yellow pixel
-  EXPECT_GT(ExpectCellsMatchPixels(d, 80, 30), 60);
+  for (const int width : {80, 40, 160}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    EXPECT_GT(ExpectCellsMatchPixels(pc.Graph, width, width * 3 / 8), width / 2);
+  }
+}
+
+// A line one pixel wide along a cell's edge is one row or column of dots:
+// thin and unbroken, never a bar of whole cells.
+TEST(TerminalPicture, LinesAlongCellEdgesStayThin) {
+  struct Case {
+    const char* Id;
+    int X1, Y1, X2, Y2;
+    int Column, Row;  // the cells the line must run through (-1: all along)
+    char32_t Pattern;
+  } cases[] = {
+      {"top-edge-of-row-2", 0, 16, 639, 16, -1, 1, Braille + 0x09},        // dots 1 and 4
+      {"bottom-edge-of-row-1", 0, 15, 639, 15, -1, 0, Braille + 0xC0},     // dots 7 and 8
+      {"left-edge-of-column-3", 16, 0, 16, 479, 2, -1, Braille + 0x47},    // dots 1, 2, 3, 7
+      {"right-edge-of-column-3", 23, 0, 23, 479, 2, -1, Braille + 0xB8},   // dots 4, 5, 6, 8
+  };
+  for (const Case& c : cases) {
+    Drawing d;
+    SetColor(*d.pc, 12);
+    Line(*d.pc, c.X1, c.Y1, c.X2, c.Y2);
+    const termtest::Terminal t = Shown(d.pc->Graph, 80, 30);
+    for (int r = 0; r < 30; ++r)
+      for (int col = 0; col < 80; ++col) {
+        const bool onLine = (c.Row < 0 || r == c.Row) && (c.Column < 0 || col == c.Column);
+        EXPECT_EQ(t.At(col, r).Glyph, onLine ? c.Pattern : U' ') << c.Id << " at " << col << "," << r;
+        if (onLine) {
+          EXPECT_EQ(t.At(col, r).Ink, 9) << c.Id;
+        }
+      }
+  }
+}
+
+// Where lines of two colours meet in one cell, the cell takes the colour
+// of most of its dots, on the drawing's white.
+TEST(TerminalPicture, ACellTakesTheColourOfMostOfItsDots) {
+  Drawing d;
+  Pc& pc = *d.pc;
+  SetColor(pc, 3);
+  Line(pc, 80, 160, 80, 175);  // 4 dots down the left column of cell (10, 10)
+  SetColor(pc, 12);
+  Line(pc, 84, 160, 84, 167);  // 2 dots in its right column
+  SetColor(pc, 14);
+  Line(pc, 160, 160, 167, 160);  // cell (20, 10): 2 yellow dots in its top row
+  SetColor(pc, 1);
+  PutPixel(pc, 160, 175, 1);  // and 1 blue dot
+  const termtest::Terminal t = Shown(pc.Graph, 80, 30);
+  EXPECT_EQ(t.At(10, 10).Glyph, Braille + 0x47 + 0x18);
+  EXPECT_EQ(t.At(10, 10).Ink, 6);  // cyan
+  EXPECT_EQ(t.At(10, 10).Paper, White);
+  EXPECT_EQ(t.At(20, 10).Glyph, Braille + 0x09 + 0x40);
+  EXPECT_EQ(t.At(20, 10).Ink, 11);  // bright yellow
+}
+
+struct LabelCase {
+  const char* Id;
+  int Horiz, Vert, X, Y;
+  const char* Text;
+  int Width, Height;  // the picture's cells
+  int Column, Row;    // where the text's first character stands (0-based)
+};
+
+// Each text stands as one run of characters in its colour on white, placed
+// by its justification at the nearest cells, whatever the cells' size;
+// none of its glyphs' pixels remains as dots around it.
+TEST(TerminalPicture, TextsStandAsCharactersAtTheirNearestCells) {
+  const LabelCase cases[] = {
+      // The axis values of the drawing on an 80 x 30 picture (cells of 8 x 16).
+      {"y-high-right-centre", RightText, CenterText, 71, 29, "8", 80, 30, 8, 1},
+      {"y-low-right-centre", RightText, CenterText, 71, 450, "-6", 80, 30, 7, 28},
+      {"x-low-centre-top", CenterText, TopText, 79, 458, "0", 80, 30, 9, 29},
+      {"x-high-centre-top", CenterText, TopText, 599, 458, "10", 80, 30, 74, 29},
+      {"left-bottom", LeftText, BottomText, 100, 200, "ABC", 80, 30, 13, 12},
+      // Cells wider than a letter: "10" stays "10".
+      {"wide-cells", CenterText, TopText, 599, 458, "10", 40, 15, 36, 14},
+      {"wide-cells-right", RightText, CenterText, 71, 29, "1.5E+01", 40, 15, 0, 0},
+      // Cells narrower than a letter.
+      {"narrow-cells", CenterText, TopText, 599, 458, "10", 160, 60, 149, 57},
+      // Kept whole on the picture at its edges.
+      {"cut-at-right-edge", LeftText, CenterText, 630, 100, "1234", 80, 30, 76, 6},
+      {"cut-at-left-edge", RightText, CenterText, 8, 100, "-1.5E+01", 80, 30, 0, 6},
+  };
+  for (const LabelCase& c : cases) {
+    Drawing d;
+    Pc& pc = *d.pc;
+    SetColor(pc, 12);
+    SetTextJustify(pc, c.Horiz, c.Vert);
+    OutTextXY(pc, c.X, c.Y, c.Text);
+    const termtest::Terminal t = Shown(pc.Graph, c.Width, c.Height);
+    const int n = static_cast<int>(std::string(c.Text).size());
+    EXPECT_EQ(t.Text(c.Column, c.Row, n), c.Text) << c.Id;
+    for (int k = 0; k < n; ++k) {
+      EXPECT_EQ(t.At(c.Column + k, c.Row).Ink, 9) << c.Id;
+      EXPECT_EQ(t.At(c.Column + k, c.Row).Paper, White) << c.Id;
+    }
+    int blank = 0;
+    for (const termtest::Cell& cell : t.Cells) blank += Blank(cell);
+    EXPECT_EQ(blank, c.Width * c.Height - n) << c.Id << ": only the text's characters are not blank";
+  }
+}
+
+// A line crossing a text's cells gives way to it and goes on at both sides;
+// a curve number's leading space lets the dots under it show.
+TEST(TerminalPicture, ALineCrossingATextGivesWay) {
+  Drawing d;
+  Pc& pc = *d.pc;
+  SetColor(pc, 3);
+  Line(pc, 0, 100, 639, 100);  // along row 6 of an 80 x 30 picture
+  SetColor(pc, 4);
+  SetTextJustify(pc, LeftText, CenterText);
+  MoveTo(pc, 320, 100);
+  OutText(pc, " 2");
+  const termtest::Terminal t = Shown(pc.Graph, 80, 30);
+  EXPECT_EQ(t.Text(41, 6, 1), "2");
+  EXPECT_EQ(t.At(41, 6).Ink, 1);  // ANSI red
+  for (int c = 0; c < 80; ++c)
+    if (c != 41) {
+      EXPECT_TRUE(Dots(t.At(c, 6))) << "column " << c;
+    }
+  EXPECT_EQ(t.At(40, 6).Ink, 6);
+}
+
+// The program's own drawing of two curves: the axis end values and the
+// curve numbers stand as text, in the frame's and the curves' colours.
+TEST(TerminalPicture, TheDrawingsNumbersCanBeRead) {
+  plottest::PlotRig r;
+  using plottest::Code;
+  r.Formula(1, Code().X().X().Item(compiler::ItemSin).Item(compiler::ItemTimes), 0, 10);
+  r.Formula(2, Code().X().Item(compiler::ItemCos).Literal(3).Item(compiler::ItemTimes), 0, 10);
+  r.Draw();
+  const termtest::Terminal t = Shown(r.Pc->Graph, 80, 30, ColourMode::Direct);
+  struct Want {
+    const char* Id;
+    int Column, Row;
+    std::string Text;
+    uint32_t Rgb;
+  } wants[] = {
+      {"y-high", 8, 1, "8", 0xFF5555},   {"y-low", 7, 28, "-6", 0xFF5555},
+      {"x-low", 9, 29, "0", 0xFF5555},   {"x-high", 74, 29, "10", 0xFF5555},
+      {"curve-1", 76, 26, "1", 0x00AAAA}, {"curve-2", 76, 21, "2", 0xAA0000},
+  };
+  for (const Want& w : wants) {
+    EXPECT_EQ(t.Text(w.Column, w.Row, static_cast<int>(w.Text.size())), w.Text) << w.Id << "\n" << t.Dump();
+    EXPECT_EQ(t.At(w.Column, w.Row).Ink, termtest::Rgb(w.Rgb)) << w.Id;
+    EXPECT_EQ(t.At(w.Column, w.Row).Paper, termtest::Rgb(0xFFFFFF)) << w.Id;
+  }
+  // Nothing else on the picture is a letter or digit: every other text was
+  // drawn as these characters, not as dots beside them.
+  int characters = 0;
+  for (const termtest::Cell& c : t.Cells) characters += c.Glyph > U' ' && c.Glyph < 0x80;
+  EXPECT_EQ(characters, 8);
 }
 
 TEST(TerminalPicture, PrintedOnTheNormalScreenTheRowsFollowOneAnother) {
   Drawing d;
   SetColor(*d.pc, 1);
   Line(*d.pc, 0, 0, 639, 479);
-  const Symbols symbols;
-  const std::string bytes = PictureBytes(symbols.Setup, *d.pc, 40, 15, 0, 0, false);
+  termtest::Captured out;
+  PutBraille(out.Out, d.pc->Graph, ColourMode::Sixteen, 40, 15, false);
+  const std::string bytes = out.Take();
   EXPECT_EQ(bytes.find("H"), std::string::npos);  // no cursor placement
   int lines = 0;
   for (char c : bytes) lines += c == '\n';
   EXPECT_EQ(lines, 15);
-  const Screen s = ReadTerminal(bytes, 40, 15);
-  EXPECT_TRUE(s.Cells.front().Dots());  // the diagonal's ends
-  EXPECT_TRUE(s.Cells.back().Dots());
+  termtest::Terminal t(40, 15);
+  t.Feed(bytes);
+  EXPECT_TRUE(Dots(t.Cells.front()));  // the diagonal's ends
+  EXPECT_TRUE(Dots(t.Cells.back()));
 }
 
 struct SizeCase {
   const char* Id;
-  PictureKind Kind;
-  int Columns, Rows, CellWidth, CellHeight;
+  PictureArea Area;
   int Width, Height;
 };
 
-TEST(TerminalPicture, SizeFitsTheTerminalWithTheAspectKept) {
+TEST(TerminalPicture, SymbolsFitTheTerminalWithTheAspectKept) {
   const SizeCase cases[] = {
-      {"wide-pane", PictureKind::Symbols, 100, 30, 0, 0, 80, 30},
-      {"exact-pc-screen", PictureKind::Symbols, 80, 30, 8, 16, 80, 30},
-      {"tall-pane", PictureKind::Symbols, 80, 60, 0, 0, 80, 30},
-      {"square-cells", PictureKind::Symbols, 100, 100, 10, 10, 100, 75},
-      {"sixels-keep-last-row-free", PictureKind::Sixels, 100, 31, 8, 16, 80, 30},
+      {"wide-pane", {100, 30, 0, 0}, 80, 30},
+      {"exact-pc-screen", {80, 30, 8, 16}, 80, 30},
+      {"tall-pane", {80, 60, 0, 0}, 80, 30},
+      {"square-cells", {100, 100, 10, 10}, 100, 75},
   };
   for (const SizeCase& c : cases) {
-    Symbols symbols;
-    symbols.Setup.Kind = c.Kind;
     int w, h;
-    PictureCells(symbols.Setup, c.Columns, c.Rows, c.CellWidth, c.CellHeight, w, h);
+    SymbolCells(c.Area, w, h);
+    EXPECT_EQ(w, c.Width) << c.Id;
+    EXPECT_EQ(h, c.Height) << c.Id;
+  }
+}
+
+struct PixelSizeCase {
+  const char* Id;
+  PictureSetup Setup;
+  PictureArea Area;
+  int Width, Height;
+};
+
+// An image is the screen times the largest whole factor that fits above
+// the last row; only where not even 640 x 480 fits is it reduced.
+TEST(TerminalPicture, ImagesAreScaledByAWholeFactorWhereTheyFit) {
+  const PictureSetup sixels{PictureKind::Sixels, 0, 0}, kitty{PictureKind::Kitty, 0, 0};
+  const PixelSizeCase cases[] = {
+      {"exact-fit", kitty, {80, 31, 8, 16}, 640, 480},
+      {"twice", kitty, {170, 62, 8, 16}, 1280, 960},
+      {"not-quite-twice", kitty, {159, 80, 8, 16}, 640, 480},
+      {"unknown-cells-8x16", kitty, {100, 32, 0, 0}, 640, 480},
+      {"three-times", sixels, {400, 100, 6, 15}, 1920, 1440},
+      {"sixel-limit-of-the-terminal", {PictureKind::Sixels, 1000, 1000}, {400, 100, 6, 15}, 640, 480},
+      {"reduced-100x32-xterm", sixels, {100, 32, 6, 13}, 537, 402},
+      {"reduced-by-height", sixels, {100, 20, 8, 16}, 405, 303},
+  };
+  for (const PixelSizeCase& c : cases) {
+    int w, h;
+    ImagePixels(c.Setup, c.Area, w, h);
     EXPECT_EQ(w, c.Width) << c.Id;
     EXPECT_EQ(h, c.Height) << c.Id;
   }

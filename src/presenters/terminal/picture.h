@@ -1,9 +1,13 @@
-// The drawing as a picture in the terminal, through libchafa: kitty or
-// iTerm2 images or sixels where the terminal can show them, else braille
-// symbols in colour. The bytes are written to the tty directly.
+// The drawing as a picture in the terminal: a kitty or iTerm2 image or
+// sixels where the terminal can show them, else braille symbols in colour
+// with the drawing's texts as characters. The bytes are written to the tty
+// directly. libchafa's knowledge of terminals tells which kind a terminal
+// takes; the pictures themselves are made here, from fixed buffers.
 #pragma once
 #include <cstdint>
-#include <string>
+
+#include "presenters/terminal/colours.h"
+#include "presenters/terminal/tty_out.h"
 
 namespace platform {
 struct Pc;
@@ -15,30 +19,31 @@ enum class PictureKind : uint8_t { Symbols, Sixels, Kitty, Iterm2 };
 
 struct PictureSetup {
   PictureKind Kind;
-  bool TrueColor;   // symbols in exact colours instead of the 16 ANSI colours
-  void* TermInfo;   // libchafa's ChafaTermInfo for the sequences of `Kind`
+  int SixelWidthMax, SixelHeightMax;  // the largest sixel image the terminal takes; 0 when not told
 };
 
-// Finds what the terminal can show: from the environment, else (when
-// `ask`) by asking the terminal itself, before ncurses starts.
-PictureSetup OpenPictureSetup(int inFd, int outFd, bool trueColor, bool ask);
+// Finds what the terminal can show: from the environment, and (when `ask`)
+// by asking the terminal itself, before ncurses starts.
+PictureSetup OpenPictureSetup(int inFd, int outFd, bool ask);
 
-// Braille symbols only, for any terminal.
-PictureSetup SymbolPictureSetup(bool trueColor);
-// Gives the setup's libchafa data back.
-void ClosePictureSetup(PictureSetup& setup);
+// Where the picture goes: the terminal's size in cells, and the size of a
+// cell in pixels (0 when the terminal does not tell).
+struct PictureArea {
+  int Columns, Rows, CellWidth, CellHeight;
+};
 
-// The picture's size in cells inside `columns` x `rows` with the aspect
-// kept, for cells of cellWidth x cellHeight pixels (0 when unknown).
-void PictureCells(const PictureSetup& setup, int columns, int rows, int cellWidth, int cellHeight, int& width,
-                  int& height);
+// The braille picture's size in cells inside the area, the aspect kept.
+void SymbolCells(const PictureArea& area, int& width, int& height);
+// An image's size in pixels inside the area less its last row (an image
+// reaching it would scroll the screen): the screen's 640 x 480 times the
+// largest whole factor that fits, or reduced to fit, the aspect kept.
+void ImagePixels(const PictureSetup& setup, const PictureArea& area, int& width, int& height);
 
-// The bytes that show the graphics screen in width x height cells.
-// `placed`: each row of symbols is put at its place from the top left (on
-// the program's screen); otherwise the rows follow one another with line
-// ends (printed on the normal screen).
-std::string PictureBytes(const PictureSetup& setup, const platform::Pc& pc, int width, int height, int cellWidth,
-                         int cellHeight, bool placed);
+// Writes the graphics screen as the setup's kind of picture. `placed`: from
+// the top left of the program's screen; otherwise at the cursor, followed
+// by a line end (printed on the normal screen).
+void PutPicture(TtyOut& out, const PictureSetup& setup, ColourMode mode, const platform::Pc& pc,
+                const PictureArea& area, bool placed);
 
 // Removes every kitty image (the picture shown on the program's screen).
 constexpr char KittyDeleteImages[] = "\x1b_Ga=d\x1b\\";

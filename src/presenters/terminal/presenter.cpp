@@ -12,15 +12,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
-#include "presenters/terminal/key_decoder.h"
 #include "platform/pc.h"
 #include "platform/write_all.h"
+#include "presenters/terminal/colours.h"
+#include "presenters/terminal/key_decoder.h"
 #include "presenters/terminal/picture.h"
 #include "presenters/terminal/screen.h"
+#include "presenters/terminal/sgr_text.h"
 #include "presenters/terminal/signals.h"
-#include "presenters/terminal/truecolor.h"
+#include "presenters/terminal/terminal_type.h"
+#include "presenters/terminal/tty_out.h"
 
 namespace terminal {
 
@@ -37,7 +39,7 @@ constexpr int PendingMax = 512;
 
 // A terminal that takes no more output has nobody left to tell: a failed
 // write is dropped.
-void WriteTty(const std::string& bytes) { platform::WriteAll(OutFd, bytes.data(), bytes.size()); }
+void SendToTty(void*, const char* bytes, size_t size) { platform::WriteAll(OutFd, bytes, size); }
 
 bool IsUtf8Locale() {
   const char* codeset = nl_langinfo(CODESET);
@@ -51,19 +53,10 @@ bool IsLinuxConsole() {
   return t && std::strncmp(t, "linux", 5) == 0;
 }
 
-bool SaysTrueColor() {
-  const char* c = std::getenv("COLORTERM");
-  return c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0);
-}
-
-struct TerminalSize {
-  int Columns, Rows, CellWidth, CellHeight;
-};
-
-TerminalSize ReadSize() {
+PictureArea ReadSize() {
   winsize ws{};
   if (ioctl(OutFd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return {COLS, LINES, 0, 0};
-  TerminalSize s{ws.ws_col, ws.ws_row, 0, 0};
+  PictureArea s{ws.ws_col, ws.ws_row, 0, 0};
   if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
     s.CellWidth = ws.ws_xpixel / ws.ws_col;
     s.CellHeight = ws.ws_ypixel / ws.ws_row;
@@ -85,17 +78,20 @@ class TerminalPresenter final : public platform::Presenter {
   void ShowPicture(platform::Pc& pc);
   void TakeKeys(platform::Pc& pc, bool final);
   bool SizeChanged();
-  std::string Picture(const platform::Pc& pc, bool placed);
+  void Send(const char* bytes);
 
   PictureSetup Pictures{};
-  ColourDepth Depth = ColourDepth::None;
+  ColourMode Curses = ColourMode::None;  // what ncurses can show
+  ColourMode Colours = ColourMode::None; // what the terminal can show
   KeyTable Keys{};
-  TerminalSize Size{};
+  PictureArea Size{};
   Shown Showing = Shown::Nothing;
   bool KittyShown = false;
   bool CursorShapes = true;  // the terminal takes DECSCUSR
-  bool TrueColor = false;    // text in exact colours, past ncurses
-  TrueColorCells TrueCells{};
+  SgrCells SgrShown{};       // the text screen as last written past ncurses
+  // Every byte of a screen or picture goes through this buffer, held for
+  // the whole run, so that drawing asks for no memory.
+  TtyOut Out{};
   uint8_t Pending[PendingMax] = {};
   int PendingCount = 0;
 };
@@ -103,60 +99,68 @@ class TerminalPresenter final : public platform::Presenter {
 bool TerminalPresenter::Open() {
   std::setlocale(LC_ALL, "");
   if (!IsUtf8Locale()) std::setlocale(LC_ALL, "C.UTF-8");
+  if (!TerminalCanShowScreen(OutFd)) return false;
+  StartTtyOut(Out, SendToTty, nullptr);
   // Before ncurses, so that ncurses installs no handlers of its own for these.
   InstallTerminalSignals(InFd, OutFd);
-  TrueColor = SaysTrueColor();
   CursorShapes = !IsLinuxConsole();
-  Pictures = OpenPictureSetup(InFd, OutFd, TrueColor, CursorShapes);
-  if (!StartCurses(Depth, Keys)) return false;
+  Pictures = OpenPictureSetup(InFd, OutFd, CursorShapes);
+  if (!StartCurses(Curses, Keys)) return false;
+  Colours = ChooseColourMode(ReadColourFacts(Curses));
   SetTerminalResetBytes(TerminalResetBytes(Pictures.Kind == PictureKind::Kitty, CursorShapes));
   Size = ReadSize();
   return true;
 }
 
+void TerminalPresenter::Send(const char* bytes) {
+  Put(Out, bytes);
+  Flush(Out);
+}
+
 bool TerminalPresenter::SizeChanged() {
-  const TerminalSize now = ReadSize();
+  const PictureArea now = ReadSize();
   if (now.Columns == Size.Columns && now.Rows == Size.Rows && now.CellWidth == Size.CellWidth &&
       now.CellHeight == Size.CellHeight)
     return false;
   Size = now;
   resizeterm(Size.Rows, Size.Columns);
-  TrueCells.Valid = false;
+  SgrShown.Valid = false;
   return true;
 }
 
-std::string TerminalPresenter::Picture(const platform::Pc& pc, bool placed) {
-  int width, height;
-  PictureCells(Pictures, Size.Columns, Size.Rows, Size.CellWidth, Size.CellHeight, width, height);
-  return PictureBytes(Pictures, pc, width, height, Size.CellWidth, Size.CellHeight, placed);
-}
-
+// 24-bit and 256-colour text is written past ncurses, the 16 ANSI colours
+// through it.
 void TerminalPresenter::ShowText(platform::Pc& pc) {
-  if (KittyShown) WriteTty(KittyDeleteImages);
+  if (KittyShown) Send(KittyDeleteImages);
   KittyShown = false;
-  if (TrueColor) {
-    if (Showing != Shown::Text) TrueCells.Valid = false;
-    WriteTty(TrueColorTextBytes(pc, TrueCells));
+  if (Colours == ColourMode::Direct || Colours == ColourMode::Indexed256) {
+    if (Showing != Shown::Text) SgrShown.Valid = false;
+    PutSgrText(Out, pc, Colours, SgrShown);
   } else {
     if (Showing != Shown::Text) {
       erase();
       clearok(curscr, TRUE);  // back from the picture: every cell is drawn anew
     }
-    DrawTextScreen(pc, Depth);
+    DrawTextScreen(pc, Curses);
   }
-  if (CursorShapes) WriteTty(CursorShapeBytes(pc));
+  if (CursorShapes) {
+    const std::string shape = CursorShapeBytes(pc);
+    Put(Out, shape.data(), shape.size());
+  }
+  Flush(Out);
   Showing = Shown::Text;
 }
 
 // The picture is written to the tty directly; ncurses only blanks the
 // screen first and is not asked to draw again until text mode returns.
 void TerminalPresenter::ShowPicture(platform::Pc& pc) {
-  if (KittyShown) WriteTty(KittyDeleteImages);
+  if (KittyShown) Send(KittyDeleteImages);
   erase();
   clearok(curscr, TRUE);  // also what was drawn past ncurses
   curs_set(0);
   refresh();
-  WriteTty(Picture(pc, true));
+  PutPicture(Out, Pictures, Colours, pc, Size, true);
+  Flush(Out);
   KittyShown = Pictures.Kind == PictureKind::Kitty;
   Showing = Shown::Picture;
 }
@@ -164,9 +168,11 @@ void TerminalPresenter::ShowPicture(platform::Pc& pc) {
 void TerminalPresenter::Show(platform::Pc& pc) {
   SizeChanged();
   if (Size.Columns < platform::ScreenColumns || Size.Rows < platform::ScreenRows) {
-    if (KittyShown) WriteTty(KittyDeleteImages);
+    if (KittyShown) Put(Out, KittyDeleteImages);
     KittyShown = false;
-    DrawSizeRequest(Size.Columns, Size.Rows);
+    curs_set(0);
+    PutSizeRequest(Out, Size.Columns, Size.Rows);
+    Flush(Out);
     Showing = Shown::SizeRequest;
     return;
   }
@@ -224,13 +230,15 @@ void TerminalPresenter::Shutdown(platform::Pc& pc, int exitCode) {
   // Ended on the drawing with its own key: the picture stays in the
   // terminal's normal screen.
   const bool keepPicture = pc.Graph.Active && exitCode == 0 && !platform::BreakRequested && Showing == Shown::Picture;
-  if (KittyShown) WriteTty(KittyDeleteImages);
+  if (KittyShown) Send(KittyDeleteImages);
   KittyShown = false;
   endwin();
-  if (CursorShapes) WriteTty(DefaultCursorShape);
+  if (CursorShapes) Send(DefaultCursorShape);
   RestoreSavedTtyModes();
-  if (keepPicture) WriteTty(Picture(pc, false));
-  ClosePictureSetup(Pictures);
+  if (keepPicture) {
+    PutPicture(Out, Pictures, Colours, pc, Size, false);
+    Flush(Out);
+  }
 }
 
 }  // namespace

@@ -23,28 +23,28 @@ constexpr short AnsiOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CY
 short AnsiColour(int pc) { return static_cast<short>(AnsiOfPc[pc & 7] + (pc & 8)); }
 
 // One pair for every foreground and background, numbered from 1.
-int PairOf(int fg, int bg, ColourDepth depth) {
+int PairOf(int fg, int bg, ColourMode depth) {
   // With 8 colours black on black falls on pair 0, the terminal's own colours.
-  if (depth == ColourDepth::Eight) return (fg & 7) + 8 * (bg & 7);
+  if (depth == ColourMode::Eight) return (fg & 7) + 8 * (bg & 7);
   return 1 + fg + 16 * bg;
 }
 
-void InitPairs(ColourDepth depth) {
+void InitPairs(ColourMode depth) {
   for (int bg = 0; bg < 16; ++bg)
     for (int fg = 0; fg < 16; ++fg) {
       const int pair = PairOf(fg, bg, depth);
-      if (depth == ColourDepth::Sixteen)
+      if (depth == ColourMode::Sixteen)
         init_extended_pair(pair, AnsiColour(fg), AnsiColour(bg));
       else if (pair > 0 && fg < 8 && bg < 8)
         init_pair(static_cast<short>(pair), AnsiColour(fg), AnsiColour(bg));
     }
 }
 
-ColourDepth ChooseDepth() {
-  if (!has_colors() || start_color() == ERR) return ColourDepth::None;
-  if (COLORS >= 16 && COLOR_PAIRS > 256) return ColourDepth::Sixteen;
-  if (COLORS >= 8 && COLOR_PAIRS >= 64) return ColourDepth::Eight;
-  return ColourDepth::None;
+ColourMode ChooseDepth() {
+  if (!has_colors() || start_color() == ERR) return ColourMode::None;
+  if (COLORS >= 16 && COLOR_PAIRS > 256) return ColourMode::Sixteen;
+  if (COLORS >= 8 && COLOR_PAIRS >= 64) return ColourMode::Eight;
+  return ColourMode::None;
 }
 
 const char* TerminfoString(const char* name) {
@@ -70,16 +70,16 @@ void LoadTerminalKeys(KeyTable& keys) {
   keys.BackspaceIsCtrlH = bs && std::strcmp(bs, "\b") == 0;
 }
 
-void DrawCell(int row, int column, uint8_t ch, uint8_t attr, ColourDepth depth) {
+void DrawCell(int row, int column, uint8_t ch, uint8_t attr, ColourMode depth) {
   const int fg = attr & 15;
   const int bg = attr >> 4;
   attr_t a = A_NORMAL;
   int pair = 0;
   switch (depth) {
-    case ColourDepth::None:
+    case ColourMode::None:
       if (bg >= 7) a |= A_REVERSE;
       break;
-    case ColourDepth::Eight:
+    case ColourMode::Eight:
       pair = PairOf(fg, bg, depth);
       if (fg & 8) a |= A_BOLD;
       break;
@@ -94,7 +94,7 @@ void DrawCell(int row, int column, uint8_t ch, uint8_t attr, ColourDepth depth) 
 
 }  // namespace
 
-bool StartCurses(ColourDepth& depth, KeyTable& keys) {
+bool StartCurses(ColourMode& depth, KeyTable& keys) {
   if (!newterm(nullptr, stdout, stdin)) return false;
   cbreak();  // keeps ISIG: Ctrl+C stays SIGINT
   noecho();
@@ -103,7 +103,7 @@ bool StartCurses(ColourDepth& depth, KeyTable& keys) {
   keypad(stdscr, FALSE);  // the presenter decodes the keys itself
   typeahead(-1);          // never cut a refresh short for waiting input
   depth = ChooseDepth();
-  if (depth != ColourDepth::None) InitPairs(depth);
+  if (depth != ColourMode::None) InitPairs(depth);
   LoadTerminalKeys(keys);
   // Ctrl+S and Ctrl+Q are no flow control here: they would only freeze the screen.
   termios modes;
@@ -126,7 +126,7 @@ std::string TerminalResetBytes(bool kittyImages, bool cursorShapes) {
   return bytes;
 }
 
-void DrawTextScreen(const platform::Pc& pc, ColourDepth depth) {
+void DrawTextScreen(const platform::Pc& pc, ColourMode depth) {
   const platform::TextScreen& t = pc.Text;
   for (int r = 0; r < platform::ScreenRows; ++r)
     for (int c = 0; c < platform::ScreenColumns; ++c) DrawCell(r, c, t.Chars[r][c], t.Attrs[r][c], depth);
@@ -142,16 +142,15 @@ std::string CursorShapeBytes(const platform::Pc& pc) {
   return t.CursorEnd - t.CursorStart <= 1 ? "\x1b[3 q" : "\x1b[1 q";
 }
 
-void DrawSizeRequest(int columns, int rows) {
-  erase();
-  clearok(curscr, TRUE);  // whatever was drawn past ncurses goes too
+void PutSizeRequest(TtyOut& out, int columns, int rows) {
+  Put(out, "\x1b[0m\x1b[H\x1b[2J\x1b[2K");
   char size[40];
   std::snprintf(size, sizeof size, " (nu %d x %d)", columns, rows);
-  std::wstring line;
-  for (const char c : SizeRequestText + size) line += static_cast<wchar_t>(platform::Cp865Unicode[static_cast<uint8_t>(c)]);
-  mvaddnwstr(0, 0, line.c_str(), columns);  // one line, cut to the terminal's width
-  curs_set(0);
-  refresh();
+  int shown = 0;
+  for (const char c : SizeRequestText + size) {
+    if (shown++ == columns) break;  // one line, cut to the terminal's width
+    PutUtf8(out, platform::Cp865Unicode[static_cast<uint8_t>(c)]);
+  }
 }
 
 }  // namespace terminal
