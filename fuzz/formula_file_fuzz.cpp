@@ -11,17 +11,16 @@
 
 #include "control/formula_file.h"
 #include "state/program_state.h"
-#include "testkit/session.h"
+#include "testkit/files.h"
 
 namespace {
 
 // The test file is read from the current directory: each input is loaded
-// inside one temporary directory of the fuzzer's own, and the directory the
+// inside one temporary directory of the fuzzer's own (removed, as every
+// directory of the test kit, when the fuzzer ends), and the directory the
 // fuzzer was started in (where its corpus may lie) is current otherwise.
 std::string WorkDir;
 int StartDir = -1;
-
-void RemoveWorkDir() { testkit::RemoveDir(WorkDir); }
 
 bool HoldsLineEnd(const std::string& text) { return text.find_first_of("\r\n\x1A") != std::string::npos; }
 
@@ -31,7 +30,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   WorkDir = testkit::MakeTempDir();
   StartDir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (WorkDir.empty() || StartDir < 0) std::abort();
-  std::atexit(RemoveWorkDir);
   return 0;
 }
 

@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "control/main_loop.h"
-#include "platform/pc.h"
 #include "presenters/script/presenter.h"
-#include "testkit/session.h"
+#include "testkit/files.h"
+#include "testkit/pc_fixture.h"
 
 namespace {
 
@@ -118,17 +118,15 @@ void ShareCoverageCounters() {
     munmap(shared, bytes);
 }
 
-// The children's directory, made once and removed when the fuzzer ends.
+// The children's directory, made once; like every directory of the test
+// kit it is removed when the fuzzer ends.
 std::string ChildDir;
-
-void RemoveChildDir() { testkit::RemoveDir(ChildDir); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ChildDir = testkit::MakeTempDir();
   if (ChildDir.empty()) std::abort();
-  std::atexit(RemoveChildDir);
   ShareCoverageCounters();
   return 0;
 }
@@ -142,13 +140,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A fresh directory for every input: nothing one input wrote is seen by the next.
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(".", ec)) std::filesystem::remove_all(entry, ec);
-    platform::BreakRequested = 0;
     auto* presenter = new ChildPresenter;
     presenter->Script.Keys = keys;
     presenter->Script.BreakAtEnd = true;  // a script that runs out ends like Ctrl+C
-    static platform::Pc pc;
-    platform::ResetPc(pc, presenter);
-    control::RunKurvex(pc);
+    auto* kit = new testkit::PcFixture(presenter);  // both live until the program ends the child
+    control::RunKurvex(*kit->Pc);
   }
   int status = 0;
   waitpid(child, &status, 0);

@@ -4,12 +4,12 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/pc.h"
 #include "presenters/script/presenter.h"
+#include "testkit/pc_fixture.h"
 
 namespace consoletest {
 
@@ -36,10 +36,10 @@ struct KeyFeed final : platform::Presenter {
 // and the keys of `script` queued for the editor.
 struct EditorBench {
   KeyFeed Feed;
-  std::unique_ptr<platform::Pc> Pc = std::make_unique<platform::Pc>();
+  testkit::PcFixture Kit{&Feed};  // a fresh PC shown on the feed
+  platform::Pc* const Pc = Kit.Pc.get();
 
   explicit EditorBench(const std::string& script) {
-    platform::ResetPc(*Pc, &Feed);
     std::string error;
     EXPECT_TRUE(script::ParseKeyScript(script, Feed.Keys, error)) << error;
     platform::SetTextColor(*Pc, 6);

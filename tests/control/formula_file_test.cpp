@@ -13,32 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc.h"
-#include "presenters/script/presenter.h"
-#include "testkit/session.h"
+#include "testkit/files.h"
+#include "testkit/pc_fixture.h"
 
 using namespace std::string_literals;
 
 namespace {
 
-// A fresh program state and PC, working inside a temporary
-// directory that is the current directory while the fixture lives.
-struct Fixture {
-  script::ScriptPresenter script;
-  std::unique_ptr<state::ProgramState> state = std::make_unique<state::ProgramState>();
-  std::unique_ptr<platform::Pc> pc = std::make_unique<platform::Pc>();
-  std::string dir = testkit::MakeTempDir();
-  std::filesystem::path home = std::filesystem::current_path();
-
-  Fixture() {
-    state::InitTables(*state);
-    platform::ResetPc(*pc, &script);
-    EXPECT_EQ(chdir(dir.c_str()), 0) << dir;
-  }
-  ~Fixture() {
-    std::filesystem::current_path(home);
-    testkit::RemoveDir(dir);
-  }
+// A fresh program state and PC, working inside a temporary directory that
+// is the current directory while the fixture lives.
+struct Fixture : testkit::PcFixture {
+  testkit::InTempDir Here;
 };
 
 // Every regular file below the current directory, by relative path.
@@ -82,10 +67,10 @@ TEST(FormulaFile, WrittenBesideThePlotFile) {
     if (*c.makeDir) {
       ASSERT_EQ(mkdir(c.makeDir, 0755), 0);
     }
-    f.state->FormulaCount = static_cast<int16_t>(c.formulas.size());
-    for (size_t i = 0; i < c.formulas.size(); ++i) f.state->Slots[i + 1].FormulaText = c.formulas[i];
-    f.state->Slots[7].FormulaText = "NOT-WRITTEN";  // beyond FormulaCount
-    EXPECT_EQ(control::WriteFormulaFile(*f.state, control::FormulaFileName(c.plotFileName)), 0);
+    f.State->FormulaCount = static_cast<int16_t>(c.formulas.size());
+    for (size_t i = 0; i < c.formulas.size(); ++i) f.State->Slots[i + 1].FormulaText = c.formulas[i];
+    f.State->Slots[7].FormulaText = "NOT-WRITTEN";  // beyond FormulaCount
+    EXPECT_EQ(control::WriteFormulaFile(*f.State, control::FormulaFileName(c.plotFileName)), 0);
     EXPECT_EQ(FilesHere(), std::set<std::string>{c.fileName});
     EXPECT_EQ(Slurp(c.fileName), c.bytes);
   }
@@ -94,9 +79,9 @@ TEST(FormulaFile, WrittenBesideThePlotFile) {
 TEST(FormulaFile, AnExistingFileIsReplaced) {
   Fixture f;
   testkit::WriteFile("CURVES01.FKT", "1:OLD\r\n2:OLDER\r\n3:OLDEST\r\n");
-  f.state->FormulaCount = 1;
-  f.state->Slots[1].FormulaText = "NEW";
-  EXPECT_EQ(control::WriteFormulaFile(*f.state, control::FormulaFileName("CURVES01.HGL")), 0);
+  f.State->FormulaCount = 1;
+  f.State->Slots[1].FormulaText = "NEW";
+  EXPECT_EQ(control::WriteFormulaFile(*f.State, control::FormulaFileName("CURVES01.HGL")), 0);
   EXPECT_EQ(Slurp("CURVES01.FKT"), "1:NEW\r\n");
 }
 
@@ -120,10 +105,10 @@ TEST(FormulaFile, WriteFailuresReturnTheErrorNumber) {
     Fixture f;
     c.prepare();
     const std::set<std::string> before = FilesHere();
-    f.state->FormulaCount = 1;
-    f.state->Slots[1].FormulaText = "X";
+    f.State->FormulaCount = 1;
+    f.State->Slots[1].FormulaText = "X";
     const std::string name = *c.name ? c.name : std::string(300, 'N') + ".FKT";
-    EXPECT_EQ(control::WriteFormulaFile(*f.state, name), c.err);
+    EXPECT_EQ(control::WriteFormulaFile(*f.State, name), c.err);
     EXPECT_EQ(FilesHere(), before);
   }
 }
@@ -168,11 +153,11 @@ TEST(FormulaFile, TestFileLines) {
     SCOPED_TRACE(c.id);
     Fixture f;
     testkit::WriteFile("TESTCURV.FKT", c.file);
-    control::ReadTestFormulas(*f.state);
-    EXPECT_EQ(f.state->FormulaCount, static_cast<int>(c.slots.size()));
+    control::ReadTestFormulas(*f.State);
+    EXPECT_EQ(f.State->FormulaCount, static_cast<int>(c.slots.size()));
     for (int slot = 1; slot <= state::SlotCount; ++slot) {
       const size_t i = static_cast<size_t>(slot - 1);
-      EXPECT_EQ(f.state->Slots[slot].FormulaText, i < c.slots.size() ? c.slots[i] : "") << "slot " << slot;
+      EXPECT_EQ(f.State->Slots[slot].FormulaText, i < c.slots.size() ? c.slots[i] : "") << "slot " << slot;
     }
   }
 }
@@ -190,9 +175,9 @@ TEST(FormulaFile, NoTestFileLeavesTheSlotsEmpty) {
     SCOPED_TRACE(c.id);
     Fixture f;
     c.prepare();
-    control::ReadTestFormulas(*f.state);
-    EXPECT_EQ(f.state->FormulaCount, 0);
-    for (int slot = 1; slot <= state::SlotCount; ++slot) EXPECT_EQ(f.state->Slots[slot].FormulaText, "");
+    control::ReadTestFormulas(*f.State);
+    EXPECT_EQ(f.State->FormulaCount, 0);
+    for (int slot = 1; slot <= state::SlotCount; ++slot) EXPECT_EQ(f.State->Slots[slot].FormulaText, "");
   }
 }
 
@@ -200,9 +185,9 @@ TEST(FormulaFile, AWrittenFileLoadsBackIntoTheSameSlots) {
   const std::vector<std::string> formulas = {"X*SIN(X)", "Y/2", "\"\x92\x9d\x8f\"+\x91", "A:B", std::string(250, 'Z'),
                                              "  X  "};
   Fixture f;
-  f.state->FormulaCount = static_cast<int16_t>(formulas.size());
-  for (size_t i = 0; i < formulas.size(); ++i) f.state->Slots[i + 1].FormulaText = formulas[i];
-  EXPECT_EQ(control::WriteFormulaFile(*f.state, control::FormulaFileName("CURVES01.HGL")), 0);
+  f.State->FormulaCount = static_cast<int16_t>(formulas.size());
+  for (size_t i = 0; i < formulas.size(); ++i) f.State->Slots[i + 1].FormulaText = formulas[i];
+  EXPECT_EQ(control::WriteFormulaFile(*f.State, control::FormulaFileName("CURVES01.HGL")), 0);
   std::filesystem::copy_file("CURVES01.FKT", "TESTCURV.FKT");
 
   auto loaded = std::make_unique<state::ProgramState>();

@@ -1,26 +1,22 @@
 // The emulated graphics surface: lines, text placement and colours.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "platform/pc.h"
-#include "presenters/script/presenter.h"
+#include "testkit/pc_fixture.h"
 
 using namespace platform;
 
 namespace {
 
-struct Fixture {
-  script::ScriptPresenter script;
-  std::unique_ptr<Pc> pc = std::make_unique<Pc>();
+// A fresh PC in graphics mode.
+struct Fixture : testkit::PcFixture {
   Fixture() {
-    ResetPc(*pc, &script);
     int16_t driver = 0, mode = 0;
-    InitGraph(*pc, driver, mode, "");
+    InitGraph(*Pc, driver, mode, "");
   }
   int Count(uint8_t color) const {
     int n = 0;
-    for (auto& row : pc->Graph.Pixels)
+    for (auto& row : Pc->Graph.Pixels)
       for (uint8_t p : row) n += p == color;
     return n;
   }
@@ -28,9 +24,9 @@ struct Fixture {
 
 TEST(GraphSurface, DetectionFindsVga640x480) {
   Fixture f;
-  EXPECT_EQ(GetMaxX(*f.pc), 639);
-  EXPECT_EQ(GetMaxY(*f.pc), 479);
-  EXPECT_TRUE(f.pc->Graph.Active);
+  EXPECT_EQ(GetMaxX(*f.Pc), 639);
+  EXPECT_EQ(GetMaxY(*f.Pc), 479);
+  EXPECT_TRUE(f.Pc->Graph.Active);
 }
 
 TEST(GraphSurface, LinesDrawBothEndPoints) {
@@ -46,20 +42,20 @@ TEST(GraphSurface, LinesDrawBothEndPoints) {
   };
   for (const Case& c : cases) {
     Fixture f;
-    SetColor(*f.pc, 12);
-    Line(*f.pc, c.x1, c.y1, c.x2, c.y2);
-    EXPECT_EQ(f.pc->Graph.Pixels[c.y1][c.x1], 12) << c.id;
-    EXPECT_EQ(f.pc->Graph.Pixels[c.y2][c.x2], 12) << c.id;
+    SetColor(*f.Pc, 12);
+    Line(*f.Pc, c.x1, c.y1, c.x2, c.y2);
+    EXPECT_EQ(f.Pc->Graph.Pixels[c.y1][c.x1], 12) << c.id;
+    EXPECT_EQ(f.Pc->Graph.Pixels[c.y2][c.x2], 12) << c.id;
     EXPECT_EQ(f.Count(12), c.pixels) << c.id;
   }
 }
 
 TEST(GraphSurface, LineToMovesTheCurrentPositionAndClipsOffScreen) {
   Fixture f;
-  SetColor(*f.pc, 3);
-  MoveTo(*f.pc, 630, 470);
-  LineTo(*f.pc, 700, 470);
-  EXPECT_EQ(GetX(*f.pc), 700);
+  SetColor(*f.Pc, 3);
+  MoveTo(*f.Pc, 630, 470);
+  LineTo(*f.Pc, 700, 470);
+  EXPECT_EQ(GetX(*f.Pc), 700);
   EXPECT_EQ(f.Count(3), 10);  // 630..639
 }
 
@@ -69,27 +65,27 @@ TEST(GraphSurface, TextPlacementForEveryJustification) {
   for (int h = 0; h <= 2; ++h)
     for (int v = 0; v <= 2; ++v) {
       Fixture f;
-      SetColor(*f.pc, 14);
-      SetTextJustify(*f.pc, h, v);
+      SetColor(*f.Pc, 14);
+      SetTextJustify(*f.Pc, h, v);
       const std::string text(5, '\xDB');  // full blocks: every pixel of the cell is set
-      OutTextXY(*f.pc, 200, 100, text);
+      OutTextXY(*f.Pc, 200, 100, text);
       const int left = 200 - (h * 40) / 2, top = 100 + (v * 8) / 2 - 8;
       SCOPED_TRACE("h=" + std::to_string(h) + " v=" + std::to_string(v));
       EXPECT_EQ(f.Count(14), 40 * 8);
-      EXPECT_EQ(f.pc->Graph.Pixels[top][left], 14);
-      EXPECT_EQ(f.pc->Graph.Pixels[top + 7][left + 39], 14);
-      EXPECT_EQ(f.pc->Graph.Pixels[top - 1][left], 0);
-      EXPECT_EQ(f.pc->Graph.Pixels[top][left - 1], 0);
+      EXPECT_EQ(f.Pc->Graph.Pixels[top][left], 14);
+      EXPECT_EQ(f.Pc->Graph.Pixels[top + 7][left + 39], 14);
+      EXPECT_EQ(f.Pc->Graph.Pixels[top - 1][left], 0);
+      EXPECT_EQ(f.Pc->Graph.Pixels[top][left - 1], 0);
     }
 }
 
 TEST(GraphSurface, LeftTextAtTheCurrentPositionMovesItToTheEnd) {
   Fixture f;
-  SetTextJustify(*f.pc, LeftText, CenterText);
-  MoveTo(*f.pc, 100, 50);
-  OutText(*f.pc, " 2");
-  EXPECT_EQ(GetX(*f.pc), 116);
-  EXPECT_EQ(GetY(*f.pc), 50);
+  SetTextJustify(*f.Pc, LeftText, CenterText);
+  MoveTo(*f.Pc, 100, 50);
+  OutText(*f.Pc, " 2");
+  EXPECT_EQ(GetX(*f.Pc), 116);
+  EXPECT_EQ(GetY(*f.Pc), 50);
 }
 
 TEST(GraphSurface, PaletteValuesGiveEgaColours) {
@@ -103,8 +99,8 @@ TEST(GraphSurface, PaletteValuesGiveEgaColours) {
   };
   for (const Case& c : cases) EXPECT_EQ(EgaRgb(c.value), c.rgb) << c.id;
   Fixture f;
-  SetBackgroundPalette(*f.pc, 63);
-  EXPECT_EQ(EgaRgb(f.pc->Graph.Palette[f.pc->Graph.Pixels[0][0]]), 0xFFFFFFu);
+  SetBackgroundPalette(*f.Pc, 63);
+  EXPECT_EQ(EgaRgb(f.Pc->Graph.Palette[f.Pc->Graph.Pixels[0][0]]), 0xFFFFFFu);
 }
 
 }  // namespace
@@ -113,7 +109,7 @@ TEST(GraphSurface, PaletteValuesGiveEgaColours) {
 // characters), and forgets them when it is cleared or the mode restarts.
 TEST(GraphSurface, TheScreenListsItsTextsUntilItIsCleared) {
   Fixture f;
-  Pc& pc = *f.pc;
+  Pc& pc = *f.Pc;
   SetColor(pc, 12);
   SetTextJustify(pc, RightText, CenterText);
   OutTextXY(pc, 72, 29, "1.5E+01");
@@ -163,7 +159,7 @@ TEST(GraphSurface, TheScreenListsItsTextsUntilItIsCleared) {
 // are drawn but not listed.
 TEST(GraphSurface, TextsBeyondTheListAreDrawnButNotListed) {
   Fixture f;
-  Pc& pc = *f.pc;
+  Pc& pc = *f.Pc;
   SetColor(pc, 14);
   for (int i = 0; i < GraphTextsMax + 3; ++i) OutTextXY(pc, 8 * (i % 70), 10 * (i / 8), "\xDB");
   EXPECT_EQ(pc.Graph.TextCount, GraphTextsMax);

@@ -1,24 +1,18 @@
 // The emulated text screen and keyboard where they can go wrong.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "platform/pc.h"
-#include "presenters/script/presenter.h"
+#include "testkit/pc_fixture.h"
 
 using namespace platform;
 
 namespace {
 
-struct Fixture {
-  script::ScriptPresenter script;
-  std::unique_ptr<Pc> pc = std::make_unique<Pc>();
-  Fixture() { ResetPc(*pc, &script); }
-};
+using Fixture = testkit::PcFixture;
 
 TEST(TextScreen, LineEndOnRow25ScrollsTheWholeScreen) {
   Fixture f;
-  Pc& pc = *f.pc;
+  Pc& pc = *f.Pc;
   GotoXY(pc, 1, 1);
   WriteText(pc, "first");
   GotoXY(pc, 1, 25);
@@ -32,7 +26,7 @@ TEST(TextScreen, LineEndOnRow25ScrollsTheWholeScreen) {
 
 TEST(TextScreen, WritingPastColumn80WrapsToTheNextRow) {
   Fixture f;
-  Pc& pc = *f.pc;
+  Pc& pc = *f.Pc;
   GotoXY(pc, 79, 3);
   WriteText(pc, "abc");
   EXPECT_EQ(pc.Text.Chars[2][78], 'a');
@@ -44,7 +38,7 @@ TEST(TextScreen, WritingPastColumn80WrapsToTheNextRow) {
 
 TEST(Keyboard, ExtendedKeyReadsAsZeroThenScanCode) {
   Fixture f;
-  Pc& pc = *f.pc;
+  Pc& pc = *f.Pc;
   PushKey(pc, {59, 0});
   PushKey(pc, {0, 'a'});
   EXPECT_EQ(ReadKey(pc), 0);
@@ -54,7 +48,7 @@ TEST(Keyboard, ExtendedKeyReadsAsZeroThenScanCode) {
 
 TEST(Keyboard, InsToggleFlipsAsTheKeyEntersTheQueue) {
   Fixture f;
-  Pc& pc = *f.pc;
+  Pc& pc = *f.Pc;
   EXPECT_EQ(ShiftState(pc) & InsertToggleBit, 0);
   PushKey(pc, {82, 0});
   EXPECT_NE(ShiftState(pc) & InsertToggleBit, 0);

@@ -249,7 +249,7 @@ TEST(PlotReadback, Hp2xxDrawsWhatTheScreenShows) {
   const std::vector<Group> groups = Draw(*r.Pc, *r.Stream);
   pd::ClosePlotStream(*r.Pc, *r.Stream);
 
-  const std::string out = r.Dir + "/readback.hpgl", log = r.Dir + "/readback.log";
+  const std::string out = r.Dir.Path + "/readback.hpgl", log = r.Dir.Path + "/readback.log";
   ASSERT_EQ(RunHp2xx(hp2xx, r.Path(), out, log), 0);
   std::string report, hpgl;
   ASSERT_TRUE(testkit::ReadFile(log, report));

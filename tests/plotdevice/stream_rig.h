@@ -7,10 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/pc.h"
-#include "presenters/script/presenter.h"
 #include "plotdevice/plot_device.h"
-#include "testkit/session.h"
+#include "testkit/files.h"
+#include "testkit/pc_fixture.h"
 
 namespace plottest {
 
@@ -20,22 +19,18 @@ const std::string Header =
     "\x53\x50\x30\x3B\x53\x43\x30\x2C\x31\x31\x36\x33\x32\x2C\x30\x2C\x37\x35\x32\x32\x3B";
 const std::string Trailer = "SP0;PU0,0;";
 
-struct StreamRig {
-  script::ScriptPresenter Script;
-  std::unique_ptr<platform::Pc> Pc = std::make_unique<platform::Pc>();
+struct StreamRig : testkit::PcFixture {
   std::unique_ptr<plotdevice::PlotStream> Stream = std::make_unique<plotdevice::PlotStream>();
-  std::string Dir = testkit::MakeTempDir();
+  testkit::TempDir Dir;
   int16_t Driver = 0, Mode = 0;
 
   StreamRig() {
-    platform::ResetPc(*Pc, &Script);
     plotdevice::InitPlotDevice(*Stream);
     plotdevice::StartGraphics(*Pc, *Stream, Driver, Mode, "");
     Stream->PlotFileName = Path();
   }
-  ~StreamRig() { testkit::RemoveDir(Dir); }
 
-  std::string Path() const { return Dir + "/PLOT.HGL"; }
+  std::string Path() const { return Dir.Path + "/PLOT.HGL"; }
   bool FileThere() const { return testkit::FileExists(Path()); }
   std::string File() const {
     std::string bytes;

@@ -2,23 +2,17 @@
 // mode, the program state with its sample rows, and the plot stream; the
 // formulas go into the slots as compiled code built item by item.
 #pragma once
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>  // mkdtemp
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "compiler/code_items.h"
 #include "compiler/real48.h"
-#include "platform/files.h"
-#include "state/program_state.h"
-#include "platform/pc.h"
-#include "presenters/script/presenter.h"
 #include "plotdevice/plot_device.h"
 #include "plotting/plot_pass.h"
+#include "testkit/files.h"
+#include "testkit/pc_fixture.h"
 
 namespace plottest {
 
@@ -40,17 +34,12 @@ struct Code {
   }
 };
 
-struct PlotRig {
-  script::ScriptPresenter Script;
-  std::unique_ptr<platform::Pc> Pc = std::make_unique<platform::Pc>();
-  std::unique_ptr<state::ProgramState> State = std::make_unique<state::ProgramState>();
+struct PlotRig : testkit::PcFixture {
   std::unique_ptr<plotdevice::PlotStream> Stream = std::make_unique<plotdevice::PlotStream>();
   std::vector<state::SampleRow> Rows = std::vector<state::SampleRow>(state::SampleRows);
   int16_t Mode = 0;
 
   PlotRig() {
-    platform::ResetPc(*Pc, &Script);
-    state::InitTables(*State);
     for (int k = 0; k < state::SampleRows; ++k) State->SampleTable[k] = &Rows[k];
     State->FormulaCount = 0;
     plotdevice::InitPlotDevice(*Stream);
@@ -84,15 +73,11 @@ struct PlotRig {
   // The drawing with plot output on, and the bytes of its plot file
   // (written in a temporary directory of its own).
   std::string DrawToPlotFile() {
-    std::error_code ec;
-    std::string dir = (std::filesystem::temp_directory_path(ec) / "kurvex-plot-XXXXXX").string();
-    if (ec || !mkdtemp(dir.data())) return "";
-    Stream->PlotFileName = dir + "/CURVES01.HGL";
+    const testkit::TempDir dir;
+    Stream->PlotFileName = dir.Path + "/CURVES01.HGL";
     Stream->PlotOutputOn = true;
     std::string bytes;
-    if (Draw() != 0) return "";
-    platform::ReadWholeFile(Stream->PlotFileName, bytes, 1 << 20);
-    std::filesystem::remove_all(dir, ec);
+    if (Draw() != 0 || !testkit::ReadFile(Stream->PlotFileName, bytes)) return "";
     return bytes;
   }
 

@@ -40,10 +40,9 @@ TEST(CompileError, MessageCursorAndCorrection) {
     const std::string screen = SnapshotText(r, static_cast<size_t>(shown));
     EXPECT_EQ(SnapCells(screen, 2, 3, 20), "Formel for 1. kurve:");
     EXPECT_EQ(SnapCells(screen, 24, 3, static_cast<int>(std::string(c.typed).size())), c.typed);
-    int column = 0, row = 0, start = 0, end = 0;
-    ASSERT_TRUE(SnapCursor(screen, column, row, start, end));
-    EXPECT_EQ(column, c.cursorColumn);
-    EXPECT_EQ(row, 3);
+    const SnapshotCursor cursor = SnapCursor(screen);
+    EXPECT_EQ(cursor.Column, c.cursorColumn);
+    EXPECT_EQ(cursor.Row, 3);
     // After the correction the message is gone and the range is asked on
     // row 4; the accepted formula is named on row 1.
     const int range = FindSnapshot(r, static_cast<size_t>(shown) + 1, 4, "Min. X:");
@@ -51,7 +50,6 @@ TEST(CompileError, MessageCursorAndCorrection) {
     EXPECT_EQ(SnapCells(SnapshotText(r, static_cast<size_t>(range)), 2, 4, 20).find(c.message), std::string::npos);
     EXPECT_GE(FindSnapshot(r, static_cast<size_t>(range), 10, "Formel for 2. kurve:"), 0);
     EXPECT_EQ(SnapCells(LastTextSnapshot(r), 17, 1, 8), "Y = f(X)");
-    RemoveDir(r.Dir);
   }
 }
 

@@ -7,13 +7,13 @@
 // the new pictures into tests/session/golden/ (and the README's picture);
 // look at them before committing them.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "testkit/picture.h"
 #include "testkit/session.h"
 
 using namespace testkit;
@@ -21,26 +21,6 @@ using namespace testkit;
 namespace {
 
 const std::string SourceDir = KURVEX_SOURCE_DIR;
-
-struct Picture {
-  unsigned Width = 0, Height = 0;
-  std::vector<uint8_t> Rgb;
-};
-
-bool ReadPng(const std::string& path, Picture& p) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  p.Width = image.width;
-  p.Height = image.height;
-  p.Rgb.assign(PNG_IMAGE_SIZE(image), 0);
-  if (!png_image_finish_read(&image, nullptr, p.Rgb.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return false;
-  }
-  return true;
-}
 
 // The first graphics snapshot: the drawing while the program waits for
 // the key after it.
@@ -130,12 +110,13 @@ TEST(Drawing, TypedFormulasGiveTheReviewedPictureAndAReadablePlotFile) {
       CopyFile(shot, golden);
       if (d.docs) CopyFile(shot, SourceDir + "/docs/drawing.png");
     }
-    Picture got, want;
-    ASSERT_TRUE(ReadPng(shot, got)) << shot;
-    ASSERT_TRUE(ReadPng(golden, want)) << golden;
+    const Picture got = ReadPicture(shot), want = ReadPicture(golden);
+    ASSERT_GT(got.Width, 0u) << shot;
+    ASSERT_GT(want.Width, 0u) << golden;
     std::string first;
     const int differ = ComparePictures(got, want, first);
-    EXPECT_EQ(differ, 0) << "first difference at " << first << "; the drawing is kept in " << r.Dir;
+    EXPECT_EQ(differ, 0) << "first difference at " << first
+                         << "; KURVEX_UPDATE_GOLDEN=1 takes this drawing as the reviewed picture";
 
     if (!FileExists(r.Dir + "/CURVES01.HGL")) {
       ADD_FAILURE() << "no plot file";
@@ -144,15 +125,15 @@ TEST(Drawing, TypedFormulasGiveTheReviewedPictureAndAReadablePlotFile) {
     std::string report;
     EXPECT_EQ(ReadBackWithHp2xx(r.Dir, "CURVES01.HGL", report), 0) << report;
     EXPECT_NE(report.find("HPGL command(s) ignored: 0"), std::string::npos) << report;
-    if (differ == 0 && !HasFailure()) RemoveDir(r.Dir);
   }
 }
 
 // The README shows the six-formula drawing as the program draws it now.
 TEST(Drawing, ReadmePictureIsTheReviewedSixFormulaDrawing) {
-  Picture docs, golden;
-  ASSERT_TRUE(ReadPng(SourceDir + "/docs/drawing.png", docs));
-  ASSERT_TRUE(ReadPng(SourceDir + "/tests/session/golden/six_formulas.png", golden));
+  const Picture docs = ReadPicture(SourceDir + "/docs/drawing.png");
+  const Picture golden = ReadPicture(SourceDir + "/tests/session/golden/six_formulas.png");
+  ASSERT_GT(docs.Width, 0u);
+  ASSERT_GT(golden.Width, 0u);
   std::string first;
   EXPECT_EQ(ComparePictures(docs, golden, first), 0) << first;
 }

@@ -11,16 +11,6 @@ using namespace testkit;
 
 namespace {
 
-struct CursorSeen {
-  int Column = 0, Row = 0, Start = 0, End = 0;
-};
-
-CursorSeen SeeCursor(const SessionResult& r, size_t wait) {
-  CursorSeen c;
-  EXPECT_TRUE(SnapCursor(SnapshotText(r, wait), c.Column, c.Row, c.Start, c.End)) << "wait " << wait;
-  return c;
-}
-
 // The 50 cells of one line of a formula window's text area.
 std::string WindowLine(const SessionResult& r, size_t wait, int row) { return SnapCells(SnapshotText(r, wait), 24, row, 50); }
 
@@ -63,11 +53,11 @@ TEST(Editing, SecondCycleWithFormulaTwoEmptied) {
   // The block cursor the fields leave (the Insert toggle starts off) stays
   // in the formula windows; only the first window before any field has the
   // screen's own cursor.
-  const CursorSeen first = SeeCursor(r, window1);
+  const SnapshotCursor first = SnapCursor(SnapshotText(r, window1));
   EXPECT_EQ(first.Start, 13);
   EXPECT_EQ(first.End, 14);
   for (size_t wait : {window2, again1, again2, third2, third3}) {
-    const CursorSeen c = SeeCursor(r, wait);
+    const SnapshotCursor c = SnapCursor(SnapshotText(r, wait));
     EXPECT_EQ(c.Column, 24) << "wait " << wait;
     EXPECT_EQ(c.Start, 1) << "wait " << wait;
     EXPECT_EQ(c.End, 14) << "wait " << wait;
@@ -83,11 +73,11 @@ TEST(Editing, InsInAFieldSwitchesTheFieldsAndTheWindowsToTheThinCursor) {
   s.Add("<C-End>s");
   SessionResult r = RunSession(s.Keys);
   EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
-  EXPECT_EQ(SeeCursor(r, min).Start, 1) << "overwrite before Ins";
-  EXPECT_EQ(SeeCursor(r, min + 1).Start, 13) << "insert after Ins, in the same field";
+  EXPECT_EQ(SnapCursor(SnapshotText(r, min)).Start, 1) << "overwrite before Ins";
+  EXPECT_EQ(SnapCursor(SnapshotText(r, min + 1)).Start, 13) << "insert after Ins, in the same field";
   EXPECT_EQ(SnapCells(SnapshotText(r, max), 10, 5, 10), "10        ");
   EXPECT_EQ(SnapCells(SnapshotText(r, window2), 10, 5, 10), "510       ") << "typed in insert mode";
-  const CursorSeen c = SeeCursor(r, window2);
+  const SnapshotCursor c = SnapCursor(SnapshotText(r, window2));
   EXPECT_EQ(c.Row, 10);
   EXPECT_EQ(c.Start, 13);
   EXPECT_EQ(c.End, 14);

@@ -10,9 +10,8 @@
 #include <string>
 
 #include "control/output_files.h"
-#include "platform/pc.h"
-#include "presenters/script/presenter.h"
 #include "plotdevice/plot_device.h"
+#include "testkit/pc_fixture.h"
 #include "testkit/session.h"
 
 using namespace testkit;
@@ -47,36 +46,33 @@ TEST(FileFaults, UnwritableOutputFilesEndTheProgramWithTheirErrorNumber) {
        "FULL.FKT", ""},
   };
   for (const Case& c : cases) {
-    const std::string dir = MakeTempDir();
-    c.prepare(dir);
-    SessionResult r = RunSession(SaveAs(c.name), dir);
+    const TempDir dir;
+    c.prepare(dir.Path);
+    SessionResult r = RunSession(SaveAs(c.name), dir.Path);
     EXPECT_EQ(r.ExitCode, c.exitCode) << c.id << ": " << r.Stderr;
     EXPECT_NE(r.Stderr.find(c.namedInReport), std::string::npos) << c.id << ": " << r.Stderr;
     if (*c.formulaFile) {
-      EXPECT_TRUE(FileExists(dir + "/" + c.formulaFile)) << c.id;
+      EXPECT_TRUE(FileExists(dir.Path + "/" + c.formulaFile)) << c.id;
     }
-    RemoveDir(dir);
   }
 }
 
 // A name longer than the system allows cannot be typed into the 48-cell
 // field, so the plot device is driven directly in a child process.
 TEST(FileFaults, NameLongerThanTheSystemAllows) {
-  const std::string dir = MakeTempDir();
+  const TempDir dir;
   const pid_t child = fork();
   if (child == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(120);
+    if (chdir(dir.Path.c_str()) != 0) _exit(120);
     freopen("stderr.txt", "w", stderr);
-    auto* script = new script::ScriptPresenter;
-    auto* pc = new platform::Pc;
-    platform::ResetPc(*pc, script);
+    auto* kit = new PcFixture;  // lives until the program ends the child
     auto* stream = new plotdevice::PlotStream{};
     plotdevice::InitPlotDevice(*stream);
     int16_t driver = 0, mode = 0;
-    plotdevice::StartGraphics(*pc, *stream, driver, mode, "");
+    plotdevice::StartGraphics(*kit->Pc, *stream, driver, mode, "");
     stream->PlotFileName = std::string(300, 'N');
     stream->PlotOutputOn = true;
-    control::ClosePlotFile(*pc, *stream);
+    control::ClosePlotFile(*kit->Pc, *stream);
     _exit(0);
   }
   int status = 0;
@@ -84,9 +80,8 @@ TEST(FileFaults, NameLongerThanTheSystemAllows) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), ENAMETOOLONG);
   std::string err;
-  ReadFile(dir + "/stderr.txt", err);
+  ReadFile(dir.Path + "/stderr.txt", err);
   EXPECT_NE(err.find("NNNNNNNN"), std::string::npos) << err;
-  RemoveDir(dir);
 }
 
 }  // namespace

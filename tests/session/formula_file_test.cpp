@@ -44,16 +44,14 @@ TEST(FormulaFileSession, SavedFileLoadsBackAtTheNextStart) {
   ASSERT_TRUE(ReadFile(saved.Dir + "/CURVES01.FKT", bytes));
   EXPECT_EQ(bytes, "1:X*SIN(X)\r\n2:Y/2\r\n");
 
-  const std::string dir = MakeTempDir();
-  WriteFile(dir + "/TESTCURV.FKT", bytes);
-  SessionResult loaded = RunSession("x" + Formula("") + "<Break>", dir);
+  const TempDir dir;
+  WriteFile(dir.Path + "/TESTCURV.FKT", bytes);
+  SessionResult loaded = RunSession("x" + Formula("") + "<Break>", dir.Path);
   EXPECT_EQ(loaded.ExitCode, 0) << loaded.Stderr;
   // The first window opens on the first formula, the second on the second.
   ASSERT_GE(loaded.Snapshots.size(), 2u);
   EXPECT_EQ(SnapCells(SnapshotText(loaded, 1), 24, 3, 9), "X*SIN(X) ");
   EXPECT_EQ(SnapCells(LastTextSnapshot(loaded), 24, 10, 4), "Y/2 ");
-  RemoveDir(saved.Dir);
-  RemoveDir(loaded.Dir);
 }
 
 TEST(FormulaFileSession, BadTestFileStartsNormally) {
@@ -71,9 +69,9 @@ TEST(FormulaFileSession, BadTestFileStartsNormally) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    const std::string dir = MakeTempDir();
-    WriteFile(dir + "/TESTCURV.FKT", c.file);
-    SessionResult r = RunSession("x<Break>", dir);
+    const TempDir dir;
+    WriteFile(dir.Path + "/TESTCURV.FKT", c.file);
+    SessionResult r = RunSession("x<Break>", dir.Path);
     EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
     ASSERT_GE(r.Snapshots.size(), 2u);
     EXPECT_EQ(SnapCells(SnapshotText(r, 0), 27, 1, 20), "Velkommen til KURVEX");
@@ -82,7 +80,6 @@ TEST(FormulaFileSession, BadTestFileStartsNormally) {
     if (!c.firstRow.empty()) {
       EXPECT_EQ(SnapCells(window, 24, 3, 10), c.firstRow);
     }
-    RemoveDir(r.Dir);
   }
 }
 
@@ -99,14 +96,13 @@ TEST(FormulaFileSession, UnwritableFormulaFileEndsTheProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    const std::string dir = MakeTempDir();
-    ASSERT_EQ(mkdir((dir + "/D.FKT").c_str(), 0755), 0);
-    SessionResult r = RunSession("x" + Formula("X") + "<Enter>" + ClearName + c.typedName + "<Enter>s", dir);
+    const TempDir dir;
+    ASSERT_EQ(mkdir((dir.Path + "/D.FKT").c_str(), 0755), 0);
+    SessionResult r = RunSession("x" + Formula("X") + "<Enter>" + ClearName + c.typedName + "<Enter>s", dir.Path);
     EXPECT_EQ(r.ExitCode, c.exitCode) << r.Stderr;
     EXPECT_EQ(r.Stderr.rfind(c.report, 0), 0u) << r.Stderr;
     for (const std::string& s : r.Snapshots) EXPECT_FALSE(IsPng(s)) << s << ": no plot is drawn";
-    EXPECT_FALSE(FileExists(dir + "/D.HGL"));
-    RemoveDir(r.Dir);
+    EXPECT_FALSE(FileExists(dir.Path + "/D.HGL"));
   }
 }
 

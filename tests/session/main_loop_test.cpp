@@ -33,7 +33,6 @@ TEST(MainLoop, EmptyFirstWindowEndsAtOnce) {
   for (const std::string& s : r.Snapshots) EXPECT_FALSE(IsPng(s)) << s;  // no graphics
   EXPECT_FALSE(FileExists(r.Dir + "/PLOTFILE.HPG"));
   EXPECT_FALSE(FileExists(r.Dir + "/CURVES01.HGL"));
-  RemoveDir(r.Dir);
 }
 
 TEST(MainLoop, SixthFormulaEndsTheEntryAndRowOneNamesFiveCurves) {
@@ -50,7 +49,6 @@ TEST(MainLoop, SixthFormulaEndsTheEntryAndRowOneNamesFiveCurves) {
   EXPECT_EQ(SnapCells(screen, 2, 17, 20), "Formel for 6. kurve:");
   ASSERT_FALSE(r.Snapshots.empty());
   EXPECT_TRUE(IsPng(r.Snapshots.back())) << "the drawing stays on the screen after S";
-  RemoveDir(r.Dir);
 }
 
 TEST(MainLoop, SavePromptOutcomes) {
@@ -75,7 +73,6 @@ TEST(MainLoop, SavePromptOutcomes) {
     EXPECT_EQ(FileExists(r.Dir + "/" + c.formulaFile), c.saved) << c.id;
     EXPECT_TRUE(IsPng(r.Snapshots.back())) << c.id << ": the drawing is shown either way";
     EXPECT_FALSE(FileExists(r.Dir + "/PLOTFILE.HPG")) << c.id;
-    RemoveDir(r.Dir);
   }
 }
 
@@ -87,7 +84,6 @@ TEST(MainLoop, ExtendedKeyOnTheDrawingIsConsumedWhole) {
   EXPECT_EQ(SnapCells(screen, 24, 3, 7), "SIN(X) ");
   EXPECT_EQ(SnapCells(screen, 2, 1, 11), "Variable: X");
   EXPECT_EQ(SnapCells(screen, 2, 4, 8), "Min. X: ");
-  RemoveDir(r.Dir);
 }
 
 TEST(MainLoop, SecondCycleOffersEveryFormulaAgain) {
@@ -103,7 +99,6 @@ TEST(MainLoop, SecondCycleOffersEveryFormulaAgain) {
   EXPECT_EQ(SnapCells(screen, 17, 1, 8), "Y = f(X)");
   EXPECT_EQ(SnapCells(screen, 2, 11, 8), "Min. X: ");
   EXPECT_EQ(SnapCells(screen, 2, 24, 10), "          ") << "the save prompt belongs to the end of the entry";
-  RemoveDir(r.Dir);
 }
 
 TEST(MainLoop, UpperAndLowerSEndTheProgram) {
@@ -111,7 +106,6 @@ TEST(MainLoop, UpperAndLowerSEndTheProgram) {
     SessionResult r = RunSession("x" + Formula("X") + "<Enter><C-End>" + key);
     EXPECT_EQ(r.ExitCode, 0) << key << r.Stderr;
     EXPECT_TRUE(IsPng(r.Snapshots.back())) << key;
-    RemoveDir(r.Dir);
   }
 }
 
@@ -129,7 +123,6 @@ TEST(MainLoop, BreakAtAnyKeyWaitEndsWithoutWritingFiles) {
     EXPECT_FALSE(FileExists(r.Dir + "/CURVES01.HGL")) << keys;
     EXPECT_FALSE(FileExists(r.Dir + "/CURVES01.FKT")) << keys;
     EXPECT_FALSE(FileExists(r.Dir + "/PLOTFILE.HPG")) << keys;
-    RemoveDir(r.Dir);
   }
 }
 

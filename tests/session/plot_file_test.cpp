@@ -34,15 +34,14 @@ TEST(PlotFileSession, FileThatCannotBeCreatedEndsTheProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    const std::string dir = MakeTempDir();
-    ASSERT_EQ(mkdir((dir + "/" + c.directory).c_str(), 0755), 0);
+    const TempDir dir;
+    ASSERT_EQ(mkdir((dir.Path + "/" + c.directory).c_str(), 0755), 0);
     const std::string keys = std::string("x") + Entry + (c.nameKeys[0] == '<' ? "" : ClearName) + c.nameKeys + "s";
-    SessionResult r = RunSession(keys, dir);
+    SessionResult r = RunSession(keys, dir.Path);
     EXPECT_EQ(r.ExitCode, EISDIR);
     EXPECT_EQ(r.Stderr, std::string("Kan ikke skrive plotfilen ") + c.directory + ": " + std::strerror(EISDIR) + "\n");
-    EXPECT_TRUE(FileExists(dir + "/" + c.formulaFile)) << "the formula file is written first";
-    EXPECT_FALSE(FileExists(dir + "/PLOTFILE.HPG"));
-    RemoveDir(dir);
+    EXPECT_TRUE(FileExists(dir.Path + "/" + c.formulaFile)) << "the formula file is written first";
+    EXPECT_FALSE(FileExists(dir.Path + "/PLOTFILE.HPG"));
   }
 }
 
@@ -54,7 +53,6 @@ std::string SavedPlot(const std::string& keys) {
   std::string plot;
   EXPECT_TRUE(ReadFile(r.Dir + "/CURVES01.HGL", plot));
   EXPECT_FALSE(FileExists(r.Dir + "/PLOTFILE.HPG"));
-  RemoveDir(r.Dir);
   if (plot.size() <= Header.size() + Trailer.size()) {
     ADD_FAILURE() << "plot file of " << plot.size() << " bytes";
     return plot;

@@ -23,10 +23,8 @@ struct FieldSeen {
 
 FieldSeen SeeField(const SessionResult& r, size_t wait, int row) {
   const std::string snap = SnapshotText(r, wait);
-  FieldSeen f{SnapCells(snap, 10, row, 10), SnapAttr(snap, 10, row), 0, 0};
-  int start = 0, end = 0;
-  SnapCursor(snap, f.CursorColumn, f.CursorRow, start, end);
-  return f;
+  const SnapshotCursor cursor = SnapCursor(snap);
+  return FieldSeen{SnapCells(snap, 10, row, 10), SnapAttr(snap, 10, row), cursor.Column, cursor.Row};
 }
 
 std::string Padded(const std::string& s) { return s + std::string(10 - s.size(), ' '); }
@@ -62,7 +60,6 @@ TEST(RangeEntry, FirstFormulaOffersZeroAndTen) {
   EXPECT_EQ(after.Attr, Normal);
   EXPECT_EQ(after.CursorColumn, 24);
   EXPECT_EQ(after.CursorRow, 10);
-  RemoveDir(r.Dir);
 }
 
 TEST(RangeEntry, SecondFormulaInheritsTheFirstRange) {
@@ -78,7 +75,6 @@ TEST(RangeEntry, SecondFormulaInheritsTheFirstRange) {
   EXPECT_EQ(SnapCells(SnapshotText(r, min), 2, 11, 7), "Min. X:");
   ExpectOpenField(r, min, 11, "2");
   ExpectOpenField(r, max, 12, "7");
-  RemoveDir(r.Dir);
 }
 
 TEST(RangeEntry, FieldsAskedAgain) {
@@ -122,7 +118,6 @@ TEST(RangeEntry, FieldsAskedAgain) {
     const FieldSeen next = SeeField(r, window, 5);
     EXPECT_EQ(next.CursorColumn, 24) << "accepted: the next formula window is open";
     EXPECT_EQ(next.CursorRow, 10);
-    RemoveDir(r.Dir);
   }
 }
 
@@ -137,7 +132,6 @@ TEST(RangeEntry, UnorderedPairShowsBothFieldsAfresh) {
   ExpectOpenField(r, min, 4, "2000");
   EXPECT_EQ(SnapCells(SnapshotText(r, min), 10, 5, 10), Padded("1e3")) << "until the upper field opens again";
   ExpectOpenField(r, max, 5, "1000");
-  RemoveDir(r.Dir);
 }
 
 TEST(RangeEntry, RangesOfferedAgainInTheNextCycle) {
@@ -156,7 +150,6 @@ TEST(RangeEntry, RangesOfferedAgainInTheNextCycle) {
   ExpectOpenField(r, max1, 5, "7");
   ExpectOpenField(r, min2 + 1, 11, "3");
   ExpectOpenField(r, max2, 12, "9");
-  RemoveDir(r.Dir);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "control/main_loop.h"
-#include "platform/pc.h"
 #include "presenters/script/presenter.h"
-#include "testkit/session.h"
+#include "testkit/files.h"
+#include "testkit/pc_fixture.h"
 
 namespace {
 
@@ -74,28 +74,25 @@ struct SoakPresenter final : platform::Presenter {
 };
 
 TEST(Soak, ThousandCyclesOfSixFormulasGiveIdenticalPlotFiles) {
-  const std::string dir = testkit::MakeTempDir();
+  const testkit::TempDir dir;
   const pid_t child = fork();
   if (child == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(120);
-    auto* presenter = new SoakPresenter;
-    auto* pc = new platform::Pc;
-    platform::ResetPc(*pc, presenter);
-    control::RunKurvex(*pc);
+    if (chdir(dir.Path.c_str()) != 0) _exit(120);
+    auto* kit = new testkit::PcFixture(new SoakPresenter);  // both live until the program ends the child
+    control::RunKurvex(*kit->Pc);
   }
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "a leak report or a failure ended the session";
   std::string report;
-  ASSERT_TRUE(testkit::ReadFile(dir + "/soak.txt", report));
+  ASSERT_TRUE(testkit::ReadFile(dir.Path + "/soak.txt", report));
   int cycles = 0, identical = 0;
   long rss10 = 0, rss1000 = 0;
   ASSERT_EQ(std::sscanf(report.c_str(), "%d %d %ld %ld", &cycles, &identical, &rss10, &rss1000), 4);
   EXPECT_EQ(cycles, Cycles);
   EXPECT_EQ(identical, Cycles);
   std::printf("resident memory: %ld kB at cycle 10, %ld kB at cycle %d\n", rss10, rss1000, Cycles);
-  testkit::RemoveDir(dir);
 }
 
 }  // namespace

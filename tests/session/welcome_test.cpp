@@ -60,9 +60,9 @@ TEST(Welcome, ScreenAtItsKeyWait) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    const std::string dir = MakeTempDir();
-    if (c.testFile) WriteFile(dir + "/TESTCURV.FKT", c.testFile);
-    SessionResult r = RunSession("x<Break>", dir);
+    const TempDir dir;
+    if (c.testFile) WriteFile(dir.Path + "/TESTCURV.FKT", c.testFile);
+    SessionResult r = RunSession("x<Break>", dir.Path);
     EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
     ASSERT_FALSE(r.Snapshots.empty());
     EXPECT_EQ(r.Snapshots[0], "snap-001.txt");
@@ -72,11 +72,9 @@ TEST(Welcome, ScreenAtItsKeyWait) {
       for (int column = 1; column <= 80; ++column)
         EXPECT_EQ(SnapAttr(screen, column, row), 0x76) << "column " << column << " row " << row;
     }
-    int column = 0, row = 0, start = 0, end = 0;
-    ASSERT_TRUE(SnapCursor(screen, column, row, start, end));
-    EXPECT_EQ(column, 1);
-    EXPECT_EQ(row, 25);
-    RemoveDir(r.Dir);
+    const SnapshotCursor cursor = SnapCursor(screen);
+    EXPECT_EQ(cursor.Column, 1);
+    EXPECT_EQ(cursor.Row, 25);
   }
 }
 
@@ -101,15 +99,14 @@ TEST(Welcome, FirstFormulaWindowAfterTheKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    const std::string dir = MakeTempDir();
-    if (c.testFile) WriteFile(dir + "/TESTCURV.FKT", c.testFile);
-    SessionResult r = RunSession(c.keys, dir);
+    const TempDir dir;
+    if (c.testFile) WriteFile(dir.Path + "/TESTCURV.FKT", c.testFile);
+    SessionResult r = RunSession(c.keys, dir.Path);
     EXPECT_EQ(r.ExitCode, c.exitCode) << r.Stderr;
     ASSERT_GE(r.Snapshots.size(), 2u);
     const std::string window = SnapshotText(r, 1);
     EXPECT_EQ(SnapCells(window, 2, 3, 20), "Formel for 1. kurve:");
     EXPECT_EQ(SnapCells(window, 24, 3, 50), c.windowRow);
-    RemoveDir(r.Dir);
   }
 }
 

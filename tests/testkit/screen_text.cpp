@@ -48,10 +48,12 @@ int SnapAttr(const std::string& snapshot, int column, int row) {
   return std::stoi(lines[25 + row].substr((column - 1) * 2, 2), nullptr, 16);
 }
 
-bool SnapCursor(const std::string& snapshot, int& column, int& row, int& start, int& end) {
-  for (const std::string& line : Lines(snapshot))
-    if (std::sscanf(line.c_str(), "cursor %d %d %d %d", &column, &row, &start, &end) == 4) return true;
-  return false;
+SnapshotCursor SnapCursor(const std::string& snapshot) {
+  for (const std::string& line : Lines(snapshot)) {
+    SnapshotCursor c;
+    if (std::sscanf(line.c_str(), "cursor %d %d %d %d", &c.Column, &c.Row, &c.Start, &c.End) == 4) return c;
+  }
+  return SnapshotCursor{};
 }
 
 }  // namespace testkit

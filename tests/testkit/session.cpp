@@ -8,77 +8,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 
 #include "control/main_loop.h"
-#include "platform/pc.h"
-#include "presenters/script/presenter.h"
+#include "testkit/pc_fixture.h"
 
 namespace testkit {
-
-namespace {
-
-// Every directory a test process makes lies in one of its own, removed when
-// that process ends (not when a forked session child does).
-struct TempRoot {
-  std::string Path;
-  pid_t Owner = 0;
-};
-
-TempRoot& Root() {
-  static TempRoot root;
-  return root;
-}
-
-void RemoveRoot() {
-  if (getpid() == Root().Owner) RemoveDir(Root().Path);
-}
-
-std::string MakeDirIn(const std::string& parent, const char* prefix) {
-  std::string templ = parent + "/" + prefix + "XXXXXX";
-  return mkdtemp(templ.data()) ? templ : "";
-}
-
-}  // namespace
-
-std::string MakeTempDir() {
-  TempRoot& root = Root();
-  if (root.Path.empty()) {
-    const char* base = std::getenv("TMPDIR");
-    root.Path = MakeDirIn(base && *base ? base : "/tmp", "kurvex-test-");
-    if (root.Path.empty()) return "";
-    root.Owner = getpid();
-    std::atexit(RemoveRoot);
-  }
-  return MakeDirIn(root.Path, "run-");
-}
-
-void RemoveDir(const std::string& dir) {
-  std::error_code ec;
-  if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << path;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
-bool ReadFile(const std::string& path, std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  bytes.clear();
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-  std::fclose(f);
-  return true;
-}
-
-bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 SessionResult RunSession(const std::string& keys, std::string dir) {
   SessionResult result;
@@ -88,7 +22,7 @@ SessionResult RunSession(const std::string& keys, std::string dir) {
     ADD_FAILURE() << "bad key script: " << error;
     return result;
   }
-  if (dir.empty()) dir = MakeTempDir();
+  if (dir.empty()) dir = result.Owned.Path = MakeTempDir();
   result.Dir = dir;
   std::fflush(nullptr);
   const pid_t child = fork();
@@ -96,13 +30,10 @@ SessionResult RunSession(const std::string& keys, std::string dir) {
     if (chdir(dir.c_str()) != 0) _exit(120);
     int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err >= 0) dup2(err, 2);
-    platform::BreakRequested = 0;
-    auto* presenter = new script::ScriptPresenter;
-    presenter->Keys = events;
-    presenter->SnapshotDir = dir;
-    auto* pc = new platform::Pc;
-    platform::ResetPc(*pc, presenter);
-    control::RunKurvex(*pc);
+    auto* kit = new PcFixture;  // lives until the program ends the child
+    kit->Script.Keys = events;
+    kit->Script.SnapshotDir = dir;
+    control::RunKurvex(*kit->Pc);
   }
   int status = 0;
   waitpid(child, &status, 0);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "testkit/files.h"
+
 namespace testkit {
 
 struct SessionResult {
@@ -12,17 +14,12 @@ struct SessionResult {
   std::string Stderr;            // what the program wrote on standard error
   std::string Dir;               // the session's directory
   std::vector<std::string> Snapshots;  // file names in the order taken (snap-001.txt, ...)
+  TempDir Owned{std::string()};  // the directory RunSession made, removed with the result
 };
 
-// A fresh temporary directory; removed by RemoveDir.
-std::string MakeTempDir();
-void RemoveDir(const std::string& dir);
-void WriteFile(const std::string& path, const std::string& bytes);
-bool ReadFile(const std::string& path, std::string& bytes);
-bool FileExists(const std::string& path);
-
-// Runs the program with the key script (see ParseKeyScript) in `dir`
-// (a new temporary directory when empty). A parse error fails the test.
+// Runs the program with the key script (see ParseKeyScript) in `dir`, which
+// the caller keeps and removes; when `dir` is empty, in a new temporary
+// directory that the result removes. A parse error fails the test.
 SessionResult RunSession(const std::string& keys, std::string dir = "");
 
 // The text of the last text-screen snapshot, or "" when there is none.
