@@ -46,10 +46,13 @@ void OnTermination(int sig) {
   _exit(128 + sig);
 }
 
-void OnCrash(int sig) {
+// Dies of the signal once its default action is back (the handler is
+// reset on entry), with a core where that action leaves one.
+void OnFatal(int sig) {
   GiveTerminalBack();
   std::signal(sig, SIG_DFL);
   std::raise(sig);
+  _exit(128 + sig);  // only if the signal did not end the process
 }
 
 void Install(int sig, void (*handler)(int), int flags) {
@@ -70,8 +73,17 @@ void InstallTerminalSignals(int inFd, int outFd) {
   Install(SIGINT, OnBreak, 0);
   Install(SIGTERM, OnTermination, 0);
   Install(SIGHUP, OnTermination, 0);
-  // Ctrl+\ (SIGQUIT) dies like a crash, with the terminal given back first.
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT}) Install(sig, OnCrash, SA_RESETHAND | SA_NODEFER);
+  // Every other signal whose default action ends the process gives the
+  // terminal back and then ends it as that action would (Ctrl+\ included).
+  // SIGPIPE and SIGXFSZ are not among them: the program ignores them, so
+  // that the write fails and is reported.
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGUSR1, SIGUSR2,
+                  SIGALRM, SIGVTALRM, SIGPROF, SIGIO})
+    Install(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+#ifdef __linux__
+  for (int sig : {SIGPWR, SIGSTKFLT}) Install(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+#endif
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
 }
 
 void SetTerminalResetBytes(const std::string& bytes) {

@@ -1,7 +1,8 @@
 // The terminal presenter's signal handling. Ctrl+C (SIGINT) only requests
 // the break; SIGTERM and SIGHUP give the terminal back and end with 128 +
-// the signal; a crash or Ctrl+\ gives the terminal back and dies of its
-// signal. The handlers are installed before ncurses starts, so ncurses
+// the signal; every other signal that would end the program (a crash,
+// Ctrl+\, SIGUSR1, SIGALRM, SIGXCPU, a real-time signal, ...) gives the
+// terminal back and dies of its signal. The handlers are installed before ncurses starts, so ncurses
 // keeps its hands off these signals, and they touch nothing but prepared
 // bytes and the saved tty modes.
 #pragma once
