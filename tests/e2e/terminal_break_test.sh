@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Ctrl+C at every key wait ends KURVEX with exit code 0, writes no file and
-# gives the terminal back; SIGTERM, SIGHUP and a crash give it back too.
+# gives the terminal back; SIGTERM, SIGHUP, a crash and every other signal
+# that ends a process give it back too.
 # Usage: terminal_break_test.sh KURVEX SOURCE-DIR
 set -uo pipefail
 KURVEX=$(realpath "$1")
@@ -58,8 +59,13 @@ for stage in welcome formula range drawing; do
     signal_at "$stage" "${case%%:*}" "${case##*:}"
   done
 done
-for case in SEGV:139 QUIT:131; do
-  signal_at formula "${case%%:*}" "${case##*:}"
+# Every other signal whose default action ends a process: the terminal is
+# given back, then the program dies of it (the shell reports 128 + its number).
+for sig in SEGV QUIT XCPU USR1 USR2 ALRM VTALRM PROF TRAP SYS BUS FPE ILL ABRT IO PWR STKFLT RTMIN RTMAX; do
+  signal_at formula "$sig" $((128 + $(kill -l "$sig")))
+done
+for sig in USR1 ALRM; do
+  signal_at drawing "$sig" $((128 + $(kill -l "$sig")))
 done
 
 # A formula file that cannot be written ends the program with the error

@@ -36,6 +36,8 @@ start_shell() {
   tmux -L "$server" -u -f /dev/null new-session -d -s k -x "$cols" -y "$rows" -c "$work/run" \
     "env -u DISPLAY -u WAYLAND_DISPLAY -u COLORTERM -u XTERM_VERSION -u VTE_VERSION -u KONSOLE_VERSION LC_ALL=C.UTF-8 PS1='$ ' bash --norc --noprofile -i"
   tmux -L "$server" set-option -g window-size manual
+  # Every byte the pane gets, to read back the sequences the program sent.
+  tmux -L "$server" pipe-pane -t k -o "cat >> '$work/pane.out'"
   wait_for '^\$' || fail "the shell did not start"
 }
 
@@ -43,6 +45,7 @@ start_shell() {
 # call); stty -a before and after, exit code in rc.
 run_kurvex() {
   rm -f "$work/rc" "$work/before" "$work/after"
+  stat -c %s "$work/pane.out" > "$work/mark" 2>/dev/null || echo 0 > "$work/mark"
   type_line "stty -a > $work/before; ${1:-} '$KURVEX'; echo \$? > $work/rc; stty -a > $work/after"
 }
 
@@ -80,6 +83,11 @@ expect_terminal_given_back() {
     <(sed 's/rows [0-9]*; columns [0-9]*;//' "$work/after") >&2 || fail "$1: stty -a differs after the program"
   [ "$(tmux -L "$server" display -p -t k '#{alternate_on}')" = 0 ] || fail "$1: still in the alternate screen"
   [ "$(tmux -L "$server" display -p -t k '#{cursor_flag}')" = 1 ] || fail "$1: the cursor stays hidden"
+  # The last cursor shape the program set is the terminal's own (DECSCUSR 0).
+  sleep 0.2
+  local shape
+  shape=$(tail -c +$(($(cat "$work/mark") + 1)) "$work/pane.out" | LC_ALL=C grep -ao $'\e\\[[0-9] q' | tail -n1)
+  [ -z "$shape" ] || [ "$shape" = $'\e[0 q' ] || fail "$1: the cursor shape stays $(printf '%q' "$shape")"
 }
 
 # Row r (1-based), columns a..b (1-based) of the pane.

@@ -100,4 +100,18 @@ keys BSpace Enter
 wait_end
 [ "$rc" = 0 ] || fail "exit code $rc in true colour"
 expect_terminal_given_back "true colour"
+
+# A terminal that cannot place its cursor, or one terminfo does not know,
+# is refused with the message and exit code 1; nothing is sent to it.
+for term in dumb kurvex-no-such-terminal; do
+  type_line clear
+  run_kurvex "env TERM=$term"
+  wait_end
+  [ "$rc" = 1 ] || fail "exit code $rc with TERM=$term"
+  wait_for '^kurvex: no screen to run on' || fail "no message with TERM=$term"
+  ! screen | grep -q 'Velkommen' || fail "the welcome screen was shown with TERM=$term"
+  expect_terminal_given_back "TERM=$term"
+  sent=$(tail -c +$(($(cat "$work/mark") + 1)) "$work/pane.out" | LC_ALL=C grep -aoE $'\e(_G|\\[c|\\[\\?1049h)' || true)
+  [ -z "$sent" ] || fail "queries or the alternate screen sent to a terminal of TERM=$term: $(printf '%q' "$sent")"
+done
 echo "ok"
