@@ -2,7 +2,11 @@
 // and what it leaves in the plot file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/graph_surface.h"
@@ -284,6 +288,59 @@ TEST(PlotDevice, Background) {
   pd::PlotBackground(*r.Pc, 63);
   EXPECT_EQ(r.Pc->Graph.Palette[0], 63);
   EXPECT_EQ(r.Stored(), Header);
+}
+
+// A failed write of the plot file stops the drawing where it is: the
+// operation whose bytes met the failure draws no line (a label is drawn
+// before it is stored), and no operation after it draws or stores anything.
+TEST(PlotDevice, NothingIsDrawnAfterAFailedWrite) {
+  using Pc = platform::Pc;
+  using Stream = pd::PlotStream;
+  struct Case {
+    const char* id;
+    void (*fill)(StreamRig& r);  // leaves the buffer full
+    void (*meet)(Pc&, Stream&);  // the operation whose bytes meet the failure
+    bool drawn;
+  } cases[] = {
+      {"line", [](StreamRig& r) { r.Fill(2048 - Header.size()); },
+       [](Pc& pc, Stream& s) { pd::PlotLine(pc, s, 10, 100, 300, 100); }, false},
+      {"line-to-continuing-a-run",
+       [](StreamRig& r) {
+         pd::PlotLine(*r.Pc, *r.Stream, 0, 0, 0, 0);
+         r.Fill(2048 - Header.size() - std::string("LT;PU0,7522SP13;LT;;PD0,7522;LT;PU873,6579;PD5242,6579;").size());
+         platform::MoveTo(*r.Pc, 50, 60);
+         pd::PlotLineTo(*r.Pc, *r.Stream, 300, 60);
+       },
+       [](Pc& pc, Stream& s) { pd::PlotLineTo(pc, s, 300, 200); }, false},
+      {"label", [](StreamRig& r) { r.Fill(2048 - Header.size()); },
+       [](Pc& pc, Stream& s) { pd::PlotTextXY(pc, s, 100, 100, "AB"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    StreamRig r;
+    platform::SetColor(*r.Pc, 12);
+    ASSERT_EQ(mkdir(r.Path().c_str(), 0755), 0);
+    c.fill(r);
+    ASSERT_EQ(r.Stream->PlotLast, 2047) << "the buffer is full";
+    const auto before = std::make_unique<platform::GraphSurface>(r.Pc->Graph);
+    c.meet(*r.Pc, *r.Stream);
+    ASSERT_EQ(r.Stream->WriteError, EISDIR);
+    EXPECT_EQ(std::memcmp(before->Pixels, r.Pc->Graph.Pixels, sizeof before->Pixels) != 0, c.drawn);
+
+    const auto met = std::make_unique<platform::GraphSurface>(r.Pc->Graph);
+    const int32_t last = r.Stream->PlotLast;
+    pd::PlotSetColor(*r.Pc, *r.Stream, 4);
+    pd::PlotLine(*r.Pc, *r.Stream, 0, 300, 600, 300);
+    platform::MoveTo(*r.Pc, 20, 20);
+    pd::PlotLineTo(*r.Pc, *r.Stream, 400, 400);
+    pd::PlotLineTo(*r.Pc, *r.Stream, 400, 20);
+    pd::PlotTextXY(*r.Pc, *r.Stream, 200, 200, "CD");
+    pd::PlotText(*r.Pc, *r.Stream, "EF");
+    EXPECT_EQ(std::memcmp(met->Pixels, r.Pc->Graph.Pixels, sizeof met->Pixels), 0) << "drawn after the failure";
+    EXPECT_EQ(platform::GetColor(*r.Pc), 12);
+    EXPECT_EQ(r.Stream->PlotLast, last) << "stored after the failure";
+    EXPECT_EQ(pd::ClosePlotStream(*r.Pc, *r.Stream), EISDIR);
+  }
 }
 
 }  // namespace

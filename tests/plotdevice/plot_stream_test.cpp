@@ -1,10 +1,12 @@
 // The plot stream and the plot file: header and trailer, pens, points in
-// plotter units, the line type expansion, and when bytes reach the file.
+// plotter units, the line type expansion, when bytes reach the file, and
+// what a failed write leaves.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -162,6 +164,90 @@ TEST(PlotStream, OutputOffCreatesNoFile) {
   r.Fill(5000);
   pd::ClosePlotStream(*r.Pc, *r.Stream);
   EXPECT_FALSE(r.FileThere());
+}
+
+
+// A write that fails is kept as its error number: nothing more is stored or
+// written, not even once the file could be written again, and closing
+// returns the error and leaves the file as the failure left it.
+TEST(PlotStream, AFailedWriteIsKeptAndNothingMoreReachesTheFile) {
+  struct Case {
+    const char* id;
+    bool firstFlushWritten;  // the way is blocked only after the first flush
+    void (*block)(const std::string& path);
+    void (*unblock)(const std::string& path);
+    int err;
+  } cases[] = {
+      {"directory-at-the-first-flush", false, [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); },
+       [](const std::string& p) { ASSERT_EQ(rmdir(p.c_str()), 0); }, EISDIR},
+      {"full-disk-at-a-later-flush", true,
+       [](const std::string& p) {
+         ASSERT_EQ(std::rename(p.c_str(), (p + ".kept").c_str()), 0);
+         ASSERT_EQ(symlink("/dev/full", p.c_str()), 0);
+       },
+       [](const std::string& p) {
+         ASSERT_EQ(std::remove(p.c_str()), 0);
+         ASSERT_EQ(std::rename((p + ".kept").c_str(), p.c_str()), 0);
+       },
+       ENOSPC},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    StreamRig r;
+    std::string written;
+    if (c.firstFlushWritten) {
+      r.Fill(2049 - Header.size());
+      written = r.File();
+      ASSERT_EQ(written.size(), 2048u);
+      r.Fill(2047);
+    } else {
+      r.Fill(2048 - Header.size());
+    }
+    c.block(r.Path());
+    ASSERT_EQ(r.Stream->PlotLast % pd::PlotBufferSize, 2047) << "the buffer is full";
+    const int32_t last = r.Stream->PlotLast;
+    pd::PutPlotText(*r.Pc, *r.Stream, "B");
+    EXPECT_EQ(r.Stream->WriteError, c.err);
+    EXPECT_EQ(r.Stream->PlotLast, last) << "the byte that met the failure is not stored";
+    c.unblock(r.Path());
+    r.Fill(5000);
+    EXPECT_EQ(r.Stream->PlotLast, last) << "nothing is stored after the failure";
+    EXPECT_EQ(pd::FlushPlotStream(*r.Stream), c.err);
+    EXPECT_EQ(pd::ClosePlotStream(*r.Pc, *r.Stream), c.err);
+    EXPECT_EQ(r.FileThere(), c.firstFlushWritten);
+    if (c.firstFlushWritten) {
+      EXPECT_EQ(r.File(), written);
+    }
+  }
+}
+
+TEST(PlotStream, FailureAtTheCloseIsReturned) {
+  StreamRig r;
+  r.Stream->PlotFileName = std::string(300, 'N');
+  EXPECT_EQ(pd::ClosePlotStream(*r.Pc, *r.Stream), ENAMETOOLONG);
+  EXPECT_EQ(pd::ClosePlotStream(*r.Pc, *r.Stream), ENAMETOOLONG) << "and kept";
+}
+
+// With plot output off the buffer's bytes are dropped: no write, so no
+// failure, whatever is in the way of the plot file.
+TEST(PlotStream, OutputOffNeverFails) {
+  StreamRig r;
+  ASSERT_EQ(mkdir(r.Path().c_str(), 0755), 0);
+  r.Stream->PlotOutputOn = false;
+  r.Fill(5000);
+  EXPECT_EQ(r.Stream->WriteError, 0);
+  EXPECT_EQ(pd::ClosePlotStream(*r.Pc, *r.Stream), 0);
+}
+
+// A new stream (the next drawing) starts without the failure of the last.
+TEST(PlotStream, NewStreamStartsWithoutAFailure) {
+  StreamRig r;
+  r.Stream->PlotFileName = std::string(300, 'N');
+  ASSERT_EQ(pd::ClosePlotStream(*r.Pc, *r.Stream), ENAMETOOLONG);
+  r.Stream->PlotFileName = r.Path();
+  pd::SwitchGraphMode(*r.Pc, *r.Stream, r.Mode);
+  EXPECT_EQ(r.Stream->WriteError, 0);
+  EXPECT_EQ(r.Drawing(), "");
 }
 
 }  // namespace

@@ -2,16 +2,20 @@
 // operating system's error number as the exit code and a message naming
 // the file, never with a silent success. These faults hold even for root.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <string>
 
 #include "control/output_files.h"
 #include "plotdevice/plot_device.h"
 #include "testkit/pc_fixture.h"
+#include "testkit/picture.h"
 #include "testkit/session.h"
 
 using namespace testkit;
@@ -82,6 +86,73 @@ TEST(FileFaults, NameLongerThanTheSystemAllows) {
   std::string err;
   ReadFile(dir.Path + "/stderr.txt", err);
   EXPECT_NE(err.find("NNNNNNNN"), std::string::npos) << err;
+}
+
+// The largest size the session's files may grow to: a write beyond it
+// fails with EFBIG (the signal the system would raise is ignored).
+rlim_t FileSizeLimit = RLIM_INFINITY;
+
+void LimitFileSize() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(121);
+  limit.rlim_cur = FileSizeLimit;
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(121);
+}
+
+// Pixels in which two pictures of the same size differ.
+int PixelsApart(const Picture& a, const Picture& b) {
+  int apart = 0;
+  for (size_t i = 0; i + 2 < a.Rgb.size() && i + 2 < b.Rgb.size(); i += 3)
+    apart += a.Rgb[i] != b.Rgb[i] || a.Rgb[i + 1] != b.Rgb[i + 1] || a.Rgb[i + 2] != b.Rgb[i + 2];
+  return apart;
+}
+
+// The picture of the last graphics snapshot, the one taken as the program ended.
+Picture LastPicture(const SessionResult& r) {
+  for (size_t i = r.Snapshots.size(); i-- > 0;)
+    if (r.Snapshots[i].find(".png") != std::string::npos) return ReadPicture(r.Dir + "/" + r.Snapshots[i]);
+  return Picture{};
+}
+
+// A plot file that fills up while the curves are drawn ends the program at
+// that moment: the file holds what fitted, and the screen was drawn only as
+// far as the file was written; a larger room lets the drawing come further.
+// (Every limit leaves room for the snapshots of the session.)
+TEST(FileFaults, PlotFileFillingUpWhileDrawingStopsTheDrawingThere) {
+  std::string keys = "x";
+  for (const char* f : {"X*SIN(X)", "6*COS(X/2)", "SQRT(X)*3", "X/2-4", "Y+Y2", "8*EXP(-X/4)"})
+    keys += std::string(f) + "<Enter><Enter><Enter>";
+  keys += ClearName + "P.HGL<Enter>s";
+  const SessionResult whole = RunSession(keys);
+  ASSERT_EQ(whole.ExitCode, 0) << whole.Stderr;
+  std::string wholePlot, wholeFormulas;
+  ASSERT_TRUE(ReadFile(whole.Dir + "/P.HGL", wholePlot));
+  ASSERT_TRUE(ReadFile(whole.Dir + "/P.FKT", wholeFormulas));
+  const Picture wholePicture = LastPicture(whole);
+  ASSERT_EQ(wholePicture.Width, 640u);
+  int lastApart = -1;
+  for (const rlim_t limit : {rlim_t{10000}, rlim_t{16000}, rlim_t{24000}}) {
+    SCOPED_TRACE(limit);
+    ASSERT_LT(limit, wholePlot.size());
+    FileSizeLimit = limit;
+    const SessionResult r = RunSession(keys, "", LimitFileSize);
+    EXPECT_EQ(r.ExitCode, EFBIG);
+    EXPECT_EQ(r.Stderr, std::string("Kan ikke skrive plotfilen P.HGL: ") + std::strerror(EFBIG) + "\n");
+    std::string plot, formulas;
+    ASSERT_TRUE(ReadFile(r.Dir + "/P.HGL", plot));
+    EXPECT_TRUE(plot == wholePlot.substr(0, limit)) << plot.size() << " bytes written";
+    ASSERT_TRUE(ReadFile(r.Dir + "/P.FKT", formulas));
+    EXPECT_EQ(formulas, wholeFormulas);
+    const Picture picture = LastPicture(r);
+    ASSERT_EQ(picture.Width, 640u);
+    const int apart = PixelsApart(picture, wholePicture);
+    EXPECT_GT(apart, 0) << "the drawing went on after the failure";
+    if (lastApart >= 0) {
+      EXPECT_LT(apart, lastApart) << "a larger file holds more of the drawing";
+    }
+    lastApart = apart;
+  }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 namespace testkit {
 
-SessionResult RunSession(const std::string& keys, std::string dir) {
+SessionResult RunSession(const std::string& keys, std::string dir, void (*setUp)()) {
   SessionResult result;
   std::vector<platform::KeyEvent> events;
   std::string error;
@@ -30,6 +30,7 @@ SessionResult RunSession(const std::string& keys, std::string dir) {
     if (chdir(dir.c_str()) != 0) _exit(120);
     int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err >= 0) dup2(err, 2);
+    if (setUp) setUp();
     auto* kit = new PcFixture;  // lives until the program ends the child
     kit->Script.Keys = events;
     kit->Script.SnapshotDir = dir;

@@ -19,8 +19,10 @@ struct SessionResult {
 
 // Runs the program with the key script (see ParseKeyScript) in `dir`, which
 // the caller keeps and removes; when `dir` is empty, in a new temporary
-// directory that the result removes. A parse error fails the test.
-SessionResult RunSession(const std::string& keys, std::string dir = "");
+// directory that the result removes. `setUp`, when given, runs in the
+// session's process first (to set a limit, say). A parse error fails the
+// test.
+SessionResult RunSession(const std::string& keys, std::string dir = "", void (*setUp)() = nullptr);
 
 // The text of the last text-screen snapshot, or "" when there is none.
 std::string LastTextSnapshot(const SessionResult& r);
