@@ -7,6 +7,7 @@
 #include "console/formula_editor.h"
 #include "control/output_files.h"
 #include "control/range_entry.h"
+#include "control/screen_layout.h"
 #include "control/welcome_screen.h"
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
@@ -33,6 +34,13 @@ constexpr int FormulaWidth = 50;
 constexpr int FormulaHeight = 5;
 constexpr int FileNameWidth = 48;
 constexpr int MinPlotNameLength = 5;
+constexpr int VariableRow = 1;      // "Variable: X" and each "Y = f(X)" after it
+constexpr int SavePromptRow = 24;
+constexpr int HelpRow = 25;
+constexpr int MessageCells = 20;    // a compiler message, cleared once the window is left
+
+// The column of the names of formula n (1-based) on the variable row.
+constexpr int VariableColumn(int n) { return n * 12 + 5; }
 
 // The record of one run: program state, plot stream and the PC it runs on.
 struct Run {
@@ -64,15 +72,15 @@ void WriteAt(platform::Pc& pc, int column, int row, const std::string& text) {
 void FormulaPass(Run& run, platform::Pc& pc) {
   state::ProgramState& s = run.State;
   const int n = s.FormulaCount;
-  const int r = (n % 3) * 7 + 3;
-  WriteAt(pc, 2, r, FormulaLabelStart + std::string(1, static_cast<char>('1' + n)) + FormulaLabelEnd);
-  platform::GotoXY(pc, 2, r + 1);
+  const int r = FormulaRow(n);
+  WriteAt(pc, LabelColumn, r, FormulaLabelStart + std::string(1, static_cast<char>('1' + n)) + FormulaLabelEnd);
+  platform::GotoXY(pc, LabelColumn, r + 1);
   if (s.ErrorFlag) platform::WriteText(pc, s.ErrorMessage);
   s.ErrorFlag = false;
   if (s.ErrorPos > 0) --s.ErrorPos;
   console::FormulaEdit(pc, s.Slots[n + 1].FormulaText, FormulaColumn, FormulaWidth, r, FormulaHeight, s.ErrorPos,
                        true);
-  WriteAt(pc, 2, r + 1, std::string(20, ' '));
+  WriteAt(pc, LabelColumn, r + 1, std::string(MessageCells, ' '));
   if (s.Slots[n + 1].FormulaText.empty()) {
     s.EntryDone = true;
     return;
@@ -83,7 +91,7 @@ void FormulaPass(Run& run, platform::Pc& pc) {
   ++s.FormulaCount;
   ++s.NameCount;
   if (s.FormulaCount < state::MaxFormulas)
-    WriteAt(pc, s.FormulaCount * 12 + 5, 1,
+    WriteAt(pc, VariableColumn(s.FormulaCount), VariableRow,
             s.VariableNames[s.NameCount] + " = f(" + s.VariableNames[s.FormulaCount] + ")");
   s.ErrorPos = 0;
 }
@@ -91,7 +99,7 @@ void FormulaPass(Run& run, platform::Pc& pc) {
 void SavePromptAndDraw(Run& run, platform::Pc& pc) {
   state::ProgramState& s = run.State;
   plotdevice::PlotStream& stream = run.Stream;
-  WriteAt(pc, 2, 24, SavePrompt);
+  WriteAt(pc, LabelColumn, SavePromptRow, SavePrompt);
   const uint8_t ended = console::FieldEdit(pc, stream.PlotFileName, FileNameWidth);
   stream.PlotOutputOn = ended == platform::CharEnter && stream.PlotFileName.size() >= MinPlotNameLength;
   if (stream.PlotOutputOn) SaveFormulaFile(s, stream, pc);
@@ -111,13 +119,13 @@ void EntryCycle(Run& run, platform::Pc& pc) {
   platform::SetTextColor(pc, TextColor);
   platform::SetTextBackground(pc, TextBackground);
   platform::ClearScreen(pc);
-  WriteAt(pc, 2, 25, HelpLine);
+  WriteAt(pc, LabelColumn, HelpRow, HelpLine);
   s.ErrorFlag = false;
   s.ErrorPos = 0;
   s.FormulaCount = 0;
   s.NameCount = 1;
   s.EntryDone = false;
-  WriteAt(pc, 2, 1, VariableLabel + "X");
+  WriteAt(pc, LabelColumn, VariableRow, VariableLabel + "X");
   do {
     FormulaPass(run, pc);
   } while (s.ErrorFlag || (!s.EntryDone && s.FormulaCount != state::MaxFormulas));

@@ -4,6 +4,7 @@
 #include "control/range_entry.h"
 
 #include "console/field_editor.h"
+#include "control/screen_layout.h"
 #include "numtext/number_text.h"
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
@@ -16,7 +17,6 @@ const std::string LowerLabel = "Min";
 const std::string UpperLabel = "Max";
 const std::string LabelEnd = ". X:";
 
-constexpr int LabelColumn = 2;
 constexpr int FieldColumn = 10;
 constexpr int16_t FieldWidth = 10;
 
@@ -45,7 +45,7 @@ void RangeEntry(state::ProgramState& state, platform::Pc& pc) {
     slot.XMin = state.Slots[s - 1].XMin;
     slot.XMax = state.Slots[s - 1].XMax;
   }
-  const int r = (state.FormulaCount % 3) * 7 + 3;
+  const int r = FormulaRow(state.FormulaCount);
   do {
     AskEnd(pc, LowerLabel, r + 1, slot.XMin);
     AskEnd(pc, UpperLabel, r + 2, slot.XMax);

@@ -1,0 +1,14 @@
+// Where the entry cycle writes on the text screen, as the main loop and the
+// range entry share it: the formula windows stand three to a screen, seven
+// rows apart; left of each window its label, and below the label the
+// compiler's message or the two ends of the range.
+#pragma once
+
+namespace control {
+
+constexpr int LabelColumn = 2;  // labels, messages and prompts start here
+
+// The label row of formula window n (0-based): rows 3, 10 and 17.
+constexpr int FormulaRow(int n) { return (n % 3) * 7 + 3; }
+
+}  // namespace control
