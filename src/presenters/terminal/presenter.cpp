@@ -36,6 +36,7 @@ constexpr int EscWaitMs = 60;
 // The key wait looks at the break flag and the terminal's size this often.
 constexpr int IdleWaitMs = 100;
 constexpr int PendingMax = 512;
+constexpr char HideCursor[] = "\x1b[?25l";
 
 // A terminal that takes no more output has nobody left to tell: a failed
 // write is dropped.
@@ -159,6 +160,8 @@ void TerminalPresenter::ShowPicture(platform::Pc& pc) {
   clearok(curscr, TRUE);  // also what was drawn past ncurses
   curs_set(0);
   refresh();
+  // Text drawn past ncurses may have shown the cursor behind its back.
+  Put(Out, HideCursor);
   PutPicture(Out, Pictures, Colours, pc, Size, true);
   Flush(Out);
   KittyShown = Pictures.Kind == PictureKind::Kitty;
@@ -171,6 +174,7 @@ void TerminalPresenter::Show(platform::Pc& pc) {
     if (KittyShown) Put(Out, KittyDeleteImages);
     KittyShown = false;
     curs_set(0);
+    Put(Out, HideCursor);
     PutSizeRequest(Out, Size.Columns, Size.Rows);
     Flush(Out);
     Showing = Shown::SizeRequest;
