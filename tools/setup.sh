@@ -9,6 +9,7 @@ packages=(
   libncurses-dev libchafa-dev libsdl2-dev libpng-dev console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   hp2xx tmux xvfb xauth xdotool x11-apps
+  xterm imagemagick fonts-dejavu-core
 )
 
 missing=()

@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Reads screenshots of an xterm running KURVEX (PPM files, as ImageMagick's
+import writes them) the way a user looks at them. The xterm has a black
+background, so everything of the program's screen is what is not black.
+
+  terminal_shot.py image SHOT GOLDEN FACTOR
+        the drawing as a pixel image: 640 x 480 times FACTOR, every pixel
+        the GOLDEN graphics surface's (a PNG) at that factor, within the
+        precision of a sixel palette (whole percents)
+  terminal_shot.py reduced SHOT GOLDEN
+        the drawing reduced to fit: smaller than 640 x 480 with the aspect
+        kept, only the drawing's colours, and every drawn pixel of GOLDEN
+        still drawn
+  terminal_shot.py symbols SHOT
+        the drawing in braille symbols: white paper with light red and cyan
+        dots in the 256-colour palette's colours
+  terminal_shot.py text SHOT
+        the text screen in the 256-colour palette's brown (#AF5F00) on light
+        grey (#A8A8A8), not in the terminal's ANSI yellow
+
+Exit code 0 when the check holds, 1 (with the reason on standard error)
+when not.
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from window_shot import read_png  # noqa: E402  (the golden surface's reader)
+
+GRAPH_W, GRAPH_H = 640, 480
+BLACK, WHITE = 0x000000, 0xFFFFFF
+TOLERANCE = 2  # a level given in whole percents comes back within this
+
+
+class Fail(Exception):
+    pass
+
+
+def read_ppm(path):
+    data = open(path, "rb").read()
+    fields, pos = [], 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise Fail("%s: not an 8-bit binary PPM" % path)
+    w, h = int(fields[1]), int(fields[2])
+    px = data[pos + 1:pos + 1 + w * h * 3]
+    return w, h, [[px[(y * w + x) * 3] << 16 | px[(y * w + x) * 3 + 1] << 8 | px[(y * w + x) * 3 + 2]
+                   for x in range(w)] for y in range(h)]
+
+
+def near(a, b, tolerance=TOLERANCE):
+    return all(abs(((a >> s) & 255) - ((b >> s) & 255)) <= tolerance for s in (0, 8, 16))
+
+
+def picture(rows):
+    """The bounding box of everything not black: the program's picture."""
+    ys = [y for y, row in enumerate(rows) if any(p != BLACK for p in row)]
+    if not ys:
+        raise Fail("the terminal shows nothing")
+    xs = [x for x in range(len(rows[0])) if any(rows[y][x] != BLACK for y in ys)]
+    return xs[0], ys[0], xs[-1] + 1 - xs[0], ys[-1] + 1 - ys[0]
+
+
+def cmd_image(shot, golden, factor):
+    factor = int(factor)
+    _, _, rows = read_ppm(shot)
+    left, top, w, h = picture(rows)
+    if (w, h) != (GRAPH_W * factor, GRAPH_H * factor):
+        raise Fail("the picture is %d x %d at (%d, %d), not %d x %d" % (w, h, left, top, GRAPH_W * factor,
+                                                                       GRAPH_H * factor))
+    want = read_png(golden)
+    wrong = [(x, y) for y in range(h) for x in range(w)
+             if not near(rows[top + y][left + x], want[y // factor][x // factor])]
+    if wrong:
+        x, y = wrong[0]
+        raise Fail("%d pixels differ from the drawing, the first at (%d, %d): %06X, not %06X"
+                   % (len(wrong), x, y, rows[top + y][left + x], want[y // factor][x // factor]))
+    print("the drawing at factor %d, top left (%d, %d)" % (factor, left, top))
+
+
+def cmd_reduced(shot, golden):
+    _, _, rows = read_ppm(shot)
+    left, top, w, h = picture(rows)
+    if w >= GRAPH_W or h >= GRAPH_H or abs(w * 3 - h * 4) > 4:
+        raise Fail("the picture is %d x %d, not a reduced 4 : 3" % (w, h))
+    want = read_png(golden)
+    colours = {p for row in want for p in row}
+    foreign = [(x, y) for y in range(h) for x in range(w)
+               if not any(near(rows[top + y][left + x], c) for c in colours)]
+    if foreign:
+        x, y = foreign[0]
+        raise Fail("%d pixels are none of the drawing's colours, the first (%d, %d): %06X"
+                   % (len(foreign), x, y, rows[top + y][left + x]))
+    # The image pixel i shows the screen pixels [i * 640 / w, (i + 1) * 640 / w).
+    across = [0] * GRAPH_W
+    for i in range(w):
+        for x in range(i * GRAPH_W // w, (i + 1) * GRAPH_W // w):
+            across[x] = i
+    down = [0] * GRAPH_H
+    for i in range(h):
+        for y in range(i * GRAPH_H // h, (i + 1) * GRAPH_H // h):
+            down[y] = i
+    lost = [(x, y) for y in range(GRAPH_H) for x in range(GRAPH_W)
+            if want[y][x] != WHITE and near(rows[top + down[y]][left + across[x]], WHITE)]
+    if lost:
+        raise Fail("%d drawn pixels of the drawing vanished, the first at %s" % (len(lost), lost[0]))
+    print("the drawing reduced to %d x %d" % (w, h))
+
+
+def cmd_symbols(shot):
+    _, _, rows = read_ppm(shot)
+    left, top, w, h = picture(rows)
+    counts = {}
+    for row in rows[top:top + h]:
+        for p in row[left:left + w]:
+            counts[p] = counts.get(p, 0) + 1
+    if counts.get(WHITE, 0) < w * h * 8 // 10:
+        raise Fail("the paper is not white: %d of %d pixels" % (counts.get(WHITE, 0), w * h))
+    # The dots are drawn smoothed into the white: counted by their hue.
+    def reddish(p):
+        r, g, b = p >> 16, (p >> 8) & 255, p & 255
+        return r - g >= 64 and abs(g - b) <= 24
+    def cyanish(p):
+        r, g, b = p >> 16, (p >> 8) & 255, p & 255
+        return g - r >= 64 and abs(g - b) <= 24
+    for name, hue in (("light red", reddish), ("cyan", cyanish)):
+        n = sum(c for p, c in counts.items() if hue(p))
+        if n < 200:
+            raise Fail("too few %s pixels: %d" % (name, n))
+    print("braille drawing of %d x %d pixels" % (w, h))
+
+
+def cmd_text(shot):
+    _, _, rows = read_ppm(shot)
+    left, top, w, h = picture(rows)
+    counts = {}
+    for row in rows[top:top + h]:
+        for p in row[left:left + w]:
+            counts[p] = counts.get(p, 0) + 1
+    grey, brown = counts.get(0xA8A8A8, 0), counts.get(0xAF5F00, 0)
+    if grey < w * h * 8 // 10 or brown < 500:
+        top3 = sorted(counts.items(), key=lambda kv: -kv[1])[:3]
+        raise Fail("not brown on light grey: %d grey, %d brown pixels; most: %s"
+                   % (grey, brown, ["%06X:%d" % kv for kv in top3]))
+    print("text screen of %d x %d pixels, brown on light grey" % (w, h))
+
+
+def main():
+    commands = {"image": cmd_image, "reduced": cmd_reduced, "symbols": cmd_symbols, "text": cmd_text}
+    try:
+        commands[sys.argv[1]](*sys.argv[2:])
+    except Fail as e:
+        sys.stderr.write("%s\n" % e)
+        sys.exit(1)
+
+
+main()
