@@ -47,7 +47,8 @@ Ended InChild(const std::string& dir, void (*body)(SaveRig&)) {
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.c_str()) != 0 || !std::freopen("stderr.txt", "w", stderr)) _exit(120);
-    body(*new SaveRig);
+    static SaveRig rig;  // static: reachable until the program ends the child
+    body(rig);
     _exit(0);
   }
   int status = 0;

@@ -69,14 +69,14 @@ TEST(FileFaults, NameLongerThanTheSystemAllows) {
   if (child == 0) {
     if (chdir(dir.Path.c_str()) != 0) _exit(120);
     freopen("stderr.txt", "w", stderr);
-    auto* kit = new PcFixture;  // lives until the program ends the child
-    auto* stream = new plotdevice::PlotStream{};
-    plotdevice::InitPlotDevice(*stream);
+    static PcFixture kit;  // static: reachable until the program ends the child
+    static plotdevice::PlotStream stream;
+    plotdevice::InitPlotDevice(stream);
     int16_t driver = 0, mode = 0;
-    plotdevice::StartGraphics(*kit->Pc, *stream, driver, mode, "");
-    stream->PlotFileName = std::string(300, 'N');
-    stream->PlotOutputOn = true;
-    control::ClosePlotFile(*kit->Pc, *stream);
+    plotdevice::StartGraphics(*kit.Pc, stream, driver, mode, "");
+    stream.PlotFileName = std::string(300, 'N');
+    stream.PlotOutputOn = true;
+    control::ClosePlotFile(*kit.Pc, stream);
     _exit(0);
   }
   int status = 0;

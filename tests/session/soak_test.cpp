@@ -78,8 +78,11 @@ TEST(Soak, ThousandCyclesOfSixFormulasGiveIdenticalPlotFiles) {
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(dir.Path.c_str()) != 0) _exit(120);
-    auto* kit = new testkit::PcFixture(new SoakPresenter);  // both live until the program ends the child
-    control::RunKurvex(*kit->Pc);
+    // Static: both stay reachable until the program ends the child, so the
+    // leak check at its end sees nothing of them.
+    static SoakPresenter presenter;
+    static testkit::PcFixture kit(&presenter);
+    control::RunKurvex(*kit.Pc);
   }
   int status = 0;
   waitpid(child, &status, 0);

@@ -31,10 +31,12 @@ SessionResult RunSession(const std::string& keys, std::string dir, void (*setUp)
     int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err >= 0) dup2(err, 2);
     if (setUp) setUp();
-    auto* kit = new PcFixture;  // lives until the program ends the child
-    kit->Script.Keys = events;
-    kit->Script.SnapshotDir = dir;
-    control::RunKurvex(*kit->Pc);
+    // Static: stays reachable until the program ends the child, so a leak
+    // check at its end sees nothing of it.
+    static PcFixture kit;
+    kit.Script.Keys = events;
+    kit.Script.SnapshotDir = dir;
+    control::RunKurvex(*kit.Pc);
   }
   int status = 0;
   waitpid(child, &status, 0);
