@@ -88,7 +88,7 @@ struct Terminal {
   }
 
   void Control(char final, const std::vector<int>& n, bool priv) {
-    if (final == 'H') Row = n[0] - 1, Col = n.size() > 1 ? n[1] - 1 : 0;
+    if (final == 'H') Row = n[0] > 0 ? n[0] - 1 : 0, Col = n.size() > 1 && n[1] > 0 ? n[1] - 1 : 0;
     if (final == 'J' && n[0] == 2)
       for (Cell& c : Cells) c = Cell{U' ', Default, Paper};
     if (final == 'K' && n[0] == 2)

@@ -14,7 +14,7 @@ namespace terminal {
 
 namespace {
 
-const std::string SizeRequestText = "G\x9br terminalen st\x9brre: mindst 80 x 25 tegn";
+constexpr char SizeRequestText[] = "G\x9br terminalen st\x9brre: mindst 80 x 25 tegn";
 
 // ANSI colour for each PC colour number 0..7 (the bright forms add 8).
 constexpr short AnsiOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
@@ -144,13 +144,10 @@ std::string CursorShapeBytes(const platform::Pc& pc) {
 
 void PutSizeRequest(TtyOut& out, int columns, int rows) {
   Put(out, "\x1b[0m\x1b[H\x1b[2J\x1b[2K");
-  char size[40];
-  std::snprintf(size, sizeof size, " (nu %d x %d)", columns, rows);
-  int shown = 0;
-  for (const char c : SizeRequestText + size) {
-    if (shown++ == columns) break;  // one line, cut to the terminal's width
-    PutUtf8(out, platform::Cp865Unicode[static_cast<uint8_t>(c)]);
-  }
+  char line[sizeof SizeRequestText + 40];
+  std::snprintf(line, sizeof line, "%s (nu %d x %d)", SizeRequestText, columns, rows);
+  for (int i = 0; line[i] != 0 && i < columns; ++i)  // one line, cut to the terminal's width
+    PutUtf8(out, platform::Cp865Unicode[static_cast<uint8_t>(line[i])]);
 }
 
 }  // namespace terminal

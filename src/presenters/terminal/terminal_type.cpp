@@ -8,8 +8,9 @@ namespace terminal {
 bool TerminalCanShowScreen(int outFd) {
   int error = 0;
   if (setupterm(nullptr, outFd, &error) != OK) return false;
-  const char* cup = tigetstr("cup");
-  const bool placing = cup != nullptr && cup != reinterpret_cast<const char*>(-1) && tigetflag("hc") <= 0;
+  // The entry's fields themselves: a look-up by name builds a table first,
+  // which ncurses does not check when memory runs out.
+  const bool placing = cursor_address != nullptr && !hard_copy;
   del_curterm(cur_term);
   return placing;
 }
