@@ -6,11 +6,13 @@
 
 #include "control/main_loop.h"
 #include "platform/pc.h"
+#include "platform/process_guard.h"
 #include "presenters/terminal/presenter.h"
 #include "presenters/window/presenter.h"
 
 int main() {
   static platform::Pc pc;  // about 0.6 MB: kept off the stack
+  platform::GuardProcess(pc);
   platform::Presenter* presenter = window::OpenWindowPresenter();
   if (!presenter) presenter = terminal::OpenTerminalPresenter();
   if (!presenter) {
