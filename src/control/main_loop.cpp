@@ -5,6 +5,7 @@
 #include "compiler/compiler.h"
 #include "console/field_editor.h"
 #include "console/formula_editor.h"
+#include "control/drawing.h"
 #include "control/output_files.h"
 #include "control/range_entry.h"
 #include "control/screen_layout.h"
@@ -12,7 +13,6 @@
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
 #include "plotdevice/plot_device.h"
-#include "plotting/plot_pass.h"
 
 namespace control {
 
@@ -46,6 +46,7 @@ constexpr int VariableColumn(int n) { return n * 12 + 5; }
 struct Run {
   state::ProgramState State;
   plotdevice::PlotStream Stream;
+  plotdevice::DrawingRecord Drawing;  // the saved drawing's strokes, for its SVG picture
 };
 
 void StartUp(Run& run, platform::Pc& pc) {
@@ -102,15 +103,9 @@ void SavePromptAndDraw(Run& run, platform::Pc& pc) {
   WriteAt(pc, LabelColumn, SavePromptRow, SavePrompt);
   const uint8_t ended = console::FieldEdit(pc, stream.PlotFileName, FileNameWidth);
   stream.PlotOutputOn = ended == platform::CharEnter && stream.PlotFileName.size() >= MinPlotNameLength;
+  stream.Format = plotdevice::PlotFormatOfName(stream.PlotFileName);
   if (stream.PlotOutputOn) SaveFormulaFile(s, stream, pc);
-  plotdevice::SwitchGraphMode(pc, stream, s.GraphMode);
-  plotdevice::PlotSetColor(pc, stream, 12);
-  plotdevice::PlotBackground(pc, 63);
-  platform::ClearDevice(pc);
-  // A write of the plot file that fails stops the drawing where it is; the
-  // program ends on it when the stream closes.
-  plotting::PlotCurves(s, pc, stream);
-  if (stream.PlotOutputOn) ClosePlotFile(pc, stream);
+  DrawAndSave(s, pc, stream, run.Drawing);
 }
 
 void EntryCycle(Run& run, platform::Pc& pc) {

@@ -1,10 +1,18 @@
 #include "control/output_files.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "control/formula_file.h"
 #include "platform/cp865.h"
+#include "platform/files.h"
+#include "platform/graph_png.h"
 #include "platform/pc.h"
+#include "platform/write_all.h"
+#include "plotdevice/drawing_record.h"
+#include "plotdevice/svg_writer.h"
 
 namespace control {
 
@@ -23,6 +31,20 @@ const std::string& ReportOf(OutputFile file) {
   return PlotFileReport;
 }
 
+// The picture of a drawing in the SVG or PNG format, or the error number
+// that keeps it from being made.
+int DrawingPicture(const platform::Pc& pc, const plotdevice::PlotStream& stream, std::string& bytes) {
+  if (stream.Format == plotdevice::PlotFormat::Png) {
+    bytes = platform::EncodeGraphPng(pc.Graph);
+    return bytes.empty() ? ENOMEM : 0;
+  }
+  // A record that missed a stroke would give a picture that is not the
+  // drawing (the plot pass never draws that much).
+  if (!stream.Record || stream.Record->Incomplete) return EFBIG;
+  bytes = plotdevice::DrawingToSvg(*stream.Record, pc.Graph.Palette);
+  return 0;
+}
+
 }  // namespace
 
 void EndOnWriteFailure(platform::Pc& pc, OutputFile file, const std::string& name, int err) {
@@ -37,6 +59,21 @@ void SaveFormulaFile(const state::ProgramState& state, const plotdevice::PlotStr
 void ClosePlotFile(platform::Pc& pc, plotdevice::PlotStream& stream) {
   if (const int err = plotdevice::ClosePlotStream(pc, stream))
     EndOnWriteFailure(pc, OutputFile::PlotFile, stream.PlotFileName, err);
+}
+
+void SaveDrawing(platform::Pc& pc, plotdevice::PlotStream& stream) {
+  if (stream.Format == plotdevice::PlotFormat::Hgl) {
+    ClosePlotFile(pc, stream);
+    return;
+  }
+  plotdevice::ClosePlotStream(pc, stream);  // ends the stream; its HP-GL goes nowhere
+  std::string bytes;
+  int err = DrawingPicture(pc, stream, bytes);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  if (err == 0)
+    err = stream.PlotToStdout ? platform::WriteAll(STDOUT_FILENO, data, bytes.size())
+                              : platform::CreateByteFile(stream.PlotFileName, data, bytes.size());
+  if (err != 0) EndOnWriteFailure(pc, OutputFile::PlotFile, stream.PlotFileName, err);
 }
 
 }  // namespace control

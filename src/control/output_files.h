@@ -25,5 +25,9 @@ void SaveFormulaFile(const state::ProgramState& state, const plotdevice::PlotStr
 // Closes the plot stream: the rest of the drawing reaches the plot file, or
 // the first write that failed, during the drawing or now, ends the program.
 void ClosePlotFile(platform::Pc& pc, plotdevice::PlotStream& stream);
+// Completes the saved drawing in the stream's format: the HP-GL plot file
+// as ClosePlotFile does, or the SVG picture of the stream's record, or the
+// PNG of the graphics screen; a failure ends the program as a plot file's.
+void SaveDrawing(platform::Pc& pc, plotdevice::PlotStream& stream);
 
 }  // namespace control

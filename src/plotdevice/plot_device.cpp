@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/pc.h"
+#include "plotdevice/drawing_record.h"
 #include "plotdevice/plot_text.h"
 
 namespace plotdevice {
@@ -42,6 +43,7 @@ void RecordScreen(platform::Pc& pc, PlotStream& s) {
   s.ViewOriginY = static_cast<int16_t>(originY);
   s.ScreenMaxX = static_cast<uint16_t>(platform::GetMaxX(pc));
   s.ScreenMaxY = static_cast<uint16_t>(platform::GetMaxY(pc));
+  if (s.Record) ClearRecord(*s.Record);
   OpenPlotStream(pc, s);
 }
 
@@ -65,7 +67,9 @@ void StoreLabel(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y, const std
   }
   a = horiz * a / 2;
   b = vert * b / 2;
-  PutPlotPoint(pc, s, static_cast<int16_t>(x - a), static_cast<int16_t>(y + b));
+  const auto labelX = static_cast<int16_t>(x - a), labelY = static_cast<int16_t>(y + b);
+  PutPlotPoint(pc, s, labelX, labelY);
+  if (s.Record && s.PlotOutputOn) RecordLabel(*s.Record, platform::GetColor(pc), direction, labelX, labelY, text);
 
   // The size, then the text as HP-GL can carry it (printable ASCII, "?" for
   // the rest), then ETX.
@@ -116,6 +120,7 @@ void PlotLine(platform::Pc& pc, PlotStream& s, int16_t x1, int16_t y1, int16_t x
     PutPlotPoint(pc, s, x2, y2);
     PutPlotText(pc, s, LineEnd);
     if (WriteFailed(s)) return;  // the line whose bytes could not be written is not drawn
+    if (s.Record) RecordLine(*s.Record, platform::GetColor(pc), x1, y1, x2, y2);
   }
   platform::Line(pc, x1, y1, x2, y2);
 }
@@ -130,7 +135,9 @@ void PlotLineTo(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y) {
   if (s.PolylineOpen) {
     PutPlotPoint(pc, s, x, y);  // turns the ";" that ended the list into ","
     PutPlotText(pc, s, LineEnd);
-    if (!WriteFailed(s)) platform::LineTo(pc, x, y);
+    if (WriteFailed(s)) return;
+    if (s.Record) RecordLineTo(*s.Record, x, y);
+    platform::LineTo(pc, x, y);
     return;
   }
   PlotLine(pc, s, static_cast<int16_t>(platform::GetX(pc)), static_cast<int16_t>(platform::GetY(pc)), x, y);

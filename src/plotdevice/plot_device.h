@@ -2,6 +2,8 @@
 // the same moment stores the matching HP-GL in the plot stream. After a
 // failed write of the plot file (the stream's WriteError) they neither draw
 // nor store: the caller ends the program with the screen as it was then.
+// A drawing record on the stream receives every stroke and label that the
+// plot file receives, in the same order: the SVG picture is drawn from it.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -2,6 +2,8 @@
 // the plot file whenever it is full and once more when the stream closes.
 #include "plotdevice/plot_stream.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -9,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/graph_surface.h"
 #include "platform/pc.h"
+#include "platform/write_all.h"
 #include "plotdevice/plot_text.h"
 
 namespace plotdevice {
@@ -113,6 +116,9 @@ void InitPlotDevice(PlotStream& s) {
   s.PenPending = false;
   s.PolylineOpen = false;
   s.WriteError = 0;
+  s.Format = PlotFormat::Hgl;
+  s.PlotToStdout = false;
+  s.Record = nullptr;
 }
 
 void OpenPlotStream(platform::Pc& pc, PlotStream& s) {
@@ -139,10 +145,13 @@ void PutPlotText(platform::Pc& pc, PlotStream& s, const std::string& text) {
 
 int FlushPlotStream(PlotStream& s) {
   if (s.WriteError != 0) return s.WriteError;  // the file stays as the failure left it
-  if (!s.PlotOutputOn) return 0;               // the bytes are dropped, no file is touched
+  if (!s.PlotOutputOn || s.Format != PlotFormat::Hgl) return 0;  // the bytes are dropped, no file is touched
   const size_t count = s.PlotLast < 0 ? 0 : static_cast<size_t>(BufferPos(s.PlotLast)) + 1;
-  s.WriteError = s.PlotFileStarted ? platform::AppendByteFile(s.PlotFileName, s.PlotBuffer, count)
-                                   : platform::CreateByteFile(s.PlotFileName, s.PlotBuffer, count);
+  if (s.PlotToStdout)
+    s.WriteError = platform::WriteAll(STDOUT_FILENO, s.PlotBuffer, count);
+  else
+    s.WriteError = s.PlotFileStarted ? platform::AppendByteFile(s.PlotFileName, s.PlotBuffer, count)
+                                     : platform::CreateByteFile(s.PlotFileName, s.PlotBuffer, count);
   if (s.WriteError == 0) s.PlotFileStarted = true;
   return s.WriteError;
 }

@@ -7,11 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "plotdevice/plot_format.h"
+
 namespace platform {
 struct Pc;
 }
 
 namespace plotdevice {
+
+struct DrawingRecord;
 
 constexpr int PlotBufferSize = 2048;
 
@@ -30,6 +34,11 @@ struct PlotStream {
   bool PenPending;
   bool PolylineOpen;
   int WriteError;            // errno of the first failed write of this stream, 0 while none
+  // The format of the saved drawing: only the HP-GL one is the stream's
+  // bytes; for the others the stream writes nothing.
+  PlotFormat Format;
+  bool PlotToStdout;         // the plot file is standard output (the command line's "-o -")
+  DrawingRecord* Record;     // receives the strokes and labels stored, when not null
 };
 
 // Initial state: "PLOTFILE.HPG", plot output on, nothing stored.

@@ -1,0 +1,31 @@
+#include "control/drawing.h"
+
+#include "control/output_files.h"
+#include "platform/pc.h"
+#include "plotdevice/plot_device.h"
+#include "plotting/plot_pass.h"
+
+namespace control {
+
+namespace {
+
+constexpr uint16_t FrameColor = 12;      // light red
+constexpr int8_t WhiteBackground = 63;   // EGA palette value
+
+}  // namespace
+
+void DrawAndSave(state::ProgramState& s, platform::Pc& pc, plotdevice::PlotStream& stream,
+                 plotdevice::DrawingRecord& record) {
+  stream.Record = stream.PlotOutputOn && stream.Format == plotdevice::PlotFormat::Svg ? &record : nullptr;
+  plotdevice::SwitchGraphMode(pc, stream, s.GraphMode);
+  plotdevice::PlotSetColor(pc, stream, FrameColor);
+  plotdevice::PlotBackground(pc, WhiteBackground);
+  platform::ClearDevice(pc);
+  // A write of the plot file that fails stops the drawing where it is; the
+  // program ends on it when the drawing is saved.
+  plotting::PlotCurves(s, pc, stream);
+  if (stream.PlotOutputOn) SaveDrawing(pc, stream);
+  stream.Record = nullptr;
+}
+
+}  // namespace control

@@ -1,0 +1,22 @@
+// The drawing of one entry cycle, the same for the interactive program and
+// the command line: graphics mode again, the colours, the plot pass, and
+// the saved drawing completed while plot output is on.
+#pragma once
+
+#include "plotdevice/drawing_record.h"
+#include "plotdevice/plot_stream.h"
+#include "state/program_state.h"
+
+namespace platform {
+struct Pc;
+}
+
+namespace control {
+
+// Draws the curves of slots 1..FormulaCount. With plot output on, the
+// drawing is saved in the stream's format (the SVG picture is made from
+// `record`), or a failure ends the program.
+void DrawAndSave(state::ProgramState& state, platform::Pc& pc, plotdevice::PlotStream& stream,
+                 plotdevice::DrawingRecord& record);
+
+}  // namespace control
