@@ -1,11 +1,13 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/cp865.h"
+#include "platform/keyboard.h"
 #include "platform/write_all.h"
 
 namespace platform {
@@ -22,15 +24,41 @@ std::string FileNameForOs(const std::string& cp865Name) {
   return out;
 }
 
-static int WriteFile(const std::string& name, int flags, const uint8_t* data, size_t size) {
+namespace {
+
+// Opens for writing; an open that blocks (a FIFO without a reader, a
+// device) is tried again after every signal but the break. Returns the
+// descriptor, or -1 with errno set.
+int OpenUntilBreak(const std::string& path, int flags) {
+  for (;;) {
+    const int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0 || errno != EINTR || BreakRequested) return fd;
+  }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes `path` when it still names the regular file `written` itself.
+void RemoveWrittenFile(const std::string& path, const struct stat& written) {
+  struct stat now {};
+  if (S_ISREG(written.st_mode) && ::lstat(path.c_str(), &now) == 0 && SameFile(now, written))
+    ::unlink(path.c_str());
+}
+
+int WriteFile(const std::string& name, int flags, const uint8_t* data, size_t size) {
   const std::string path = FileNameForOs(name);
   if (path.empty()) return ENOENT;
-  int fd = ::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
+  const int fd = OpenUntilBreak(path, flags);
   if (fd < 0) return errno;
-  int err = WriteAll(fd, data, size);
+  struct stat written {};
+  const bool known = ::fstat(fd, &written) == 0;
+  int err = WriteAllUntilBreak(fd, data, size);
   if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0 && known && (flags & O_TRUNC)) RemoveWrittenFile(path, written);
   return err;
 }
+
+}  // namespace
 
 int CreateByteFile(const std::string& name, const uint8_t* data, size_t size) {
   return WriteFile(name, O_CREAT | O_TRUNC, data, size);
@@ -40,10 +68,23 @@ int AppendByteFile(const std::string& name, const uint8_t* data, size_t size) {
   return WriteFile(name, O_CREAT | O_APPEND, data, size);
 }
 
+void RemoveRegularFile(const std::string& name) {
+  const std::string path = FileNameForOs(name);
+  struct stat st {};
+  if (!path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+}
+
 bool ReadWholeFile(const std::string& name, std::string& bytes, size_t limit) {
   const std::string path = FileNameForOs(name);
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO without a writer or a device would hold the
+  // open up. What is no regular file is not read at all.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   bytes.clear();
   char buf[65536];
   bool ok = true;

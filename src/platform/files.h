@@ -1,6 +1,10 @@
 // Files of the emulated PC. Names are code page 865 texts as the user typed
 // them and are opened under their UTF-8 form. Every failure is returned as
 // the operating system's error number (0 = success).
+//
+// A file written may be a FIFO or a device (a plotter on a serial line):
+// an open or a write that blocks waits for the other end, and only a break
+// ends the wait, with EINTR; a resize or any other signal does not.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,12 +12,18 @@
 
 namespace platform {
 
-// Creates or replaces a file with the bytes.
+// Creates or replaces a file with the bytes. A regular file that was
+// created or emptied but could not take all the bytes is removed again:
+// what it held is gone already, and a part of the bytes is no file.
 int CreateByteFile(const std::string& name, const uint8_t* data, size_t size);
 // Appends the bytes; creates the file when it has vanished.
 int AppendByteFile(const std::string& name, const uint8_t* data, size_t size);
-// Reads the whole file; false when it cannot be opened or read. Reads at
-// most `limit` bytes.
+// Removes the file when the name itself is a regular file; a FIFO, a
+// device, a directory or a symbolic link is left alone. Nothing is reported.
+void RemoveRegularFile(const std::string& name);
+// Reads the whole file; false when it is no regular file (a FIFO, a
+// terminal, a device or a directory is never waited for) or cannot be
+// opened or read. Reads at most `limit` bytes.
 bool ReadWholeFile(const std::string& name, std::string& bytes, size_t limit);
 
 std::string FileNameForOs(const std::string& cp865Name);

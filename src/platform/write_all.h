@@ -3,8 +3,7 @@
 //
 // The terminal's signal handlers keep a loop of their own: a handler may
 // call only async-signal-safe functions, and this loop is free to grow
-// beyond write(2) (a break during a blocking write may one day end the
-// program here), which a handler must never reach.
+// beyond write(2), which a handler must never reach.
 #pragma once
 #include <cstddef>
 
@@ -14,5 +13,13 @@ namespace platform {
 // signal interrupted the write (EINTR). Returns 0, or the operating
 // system's error number of the write that failed.
 int WriteAll(int fd, const void* data, size_t size);
+
+// The same for the PC's files, whose writes may block for as long as the
+// other end pleases (a FIFO, a device): only a break ends the wait. A write
+// that a signal interrupts, wholly or in part, goes on unless the break flag
+// is set; then EINTR is returned and the caller ends the program as a break.
+// (The terminal's output goes on: a picture cut short would leave the
+// terminal inside its escape sequence.)
+int WriteAllUntilBreak(int fd, const void* data, size_t size);
 
 }  // namespace platform
