@@ -48,6 +48,9 @@ int DrawingPicture(const platform::Pc& pc, const plotdevice::PlotStream& stream,
 }  // namespace
 
 void EndOnWriteFailure(platform::Pc& pc, OutputFile file, const std::string& name, int err) {
+  // Only a break ends the wait for a FIFO or a device that blocks the
+  // write: the program ends as the break does, with no report.
+  if (err == EINTR) platform::CheckBreak(pc);
   platform::EndProgram(pc, err, platform::Cp865ToUtf8(ReportOf(file) + name) + ": " + std::strerror(err));
 }
 
@@ -57,8 +60,12 @@ void SaveFormulaFile(const state::ProgramState& state, const plotdevice::PlotStr
 }
 
 void ClosePlotFile(platform::Pc& pc, plotdevice::PlotStream& stream) {
-  if (const int err = plotdevice::ClosePlotStream(pc, stream))
+  if (const int err = plotdevice::ClosePlotStream(pc, stream)) {
+    // An earlier piece made the file, a later one failed: it holds only the
+    // start of the drawing. (A file that failed as it was made is gone.)
+    if (stream.PlotFileStarted && !stream.PlotToStdout) platform::RemoveRegularFile(stream.PlotFileName);
     EndOnWriteFailure(pc, OutputFile::PlotFile, stream.PlotFileName, err);
+  }
 }
 
 void SaveDrawing(platform::Pc& pc, plotdevice::PlotStream& stream) {

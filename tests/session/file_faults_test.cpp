@@ -116,7 +116,7 @@ Picture LastPicture(const SessionResult& r) {
 }
 
 // A plot file that fills up while the curves are drawn ends the program at
-// that moment: the file holds what fitted, and the screen was drawn only as
+// that moment: the half file is removed, and the screen was drawn only as
 // far as the file was written; a larger room lets the drawing come further.
 // (Every limit leaves room for the snapshots of the session.)
 TEST(FileFaults, PlotFileFillingUpWhileDrawingStopsTheDrawingThere) {
@@ -139,9 +139,8 @@ TEST(FileFaults, PlotFileFillingUpWhileDrawingStopsTheDrawingThere) {
     const SessionResult r = RunSession(keys, "", LimitFileSize);
     EXPECT_EQ(r.ExitCode, EFBIG);
     EXPECT_EQ(r.Stderr, std::string("Kan ikke skrive plotfilen P.HGL: ") + std::strerror(EFBIG) + "\n");
-    std::string plot, formulas;
-    ASSERT_TRUE(ReadFile(r.Dir + "/P.HGL", plot));
-    EXPECT_TRUE(plot == wholePlot.substr(0, limit)) << plot.size() << " bytes written";
+    std::string formulas;
+    EXPECT_FALSE(FileExists(r.Dir + "/P.HGL")) << "the half plot file is left";
     ASSERT_TRUE(ReadFile(r.Dir + "/P.FKT", formulas));
     EXPECT_EQ(formulas, wholeFormulas);
     const Picture picture = LastPicture(r);
