@@ -1,0 +1,161 @@
+#include "control/command_run.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+#include "compiler/compiler.h"
+#include "control/command_line.h"
+#include "control/drawing.h"
+#include "control/main_loop.h"
+#include "control/output_files.h"
+#include "kurvex_build.h"
+#include "numtext/number_text.h"
+#include "platform/cp865.h"
+#include "platform/pc.h"
+#include "platform/write_all.h"
+#include "plotdevice/plot_device.h"
+
+namespace control {
+
+namespace {
+
+const std::string ProgramName = "kurvex: ";
+const std::string FormulaLabel = "formel ";
+const std::string NotUtf8 = "er ikke skrevet i UTF-8";
+const std::string EmptyFormula = "er tom";
+const std::string FormulaTooLong = "har mere end 250 tegn (et formelvindue rummer 250)";
+const std::string LowerNotANumber = "Min. X er ikke et tal";
+const std::string UpperNotANumber = "Max. X er ikke et tal";
+const std::string RangeNotOrdered = "Min. X skal v\x91re mindre end Max. X";
+const std::string NameNot865 = "filnavnet har tegn, som tegns\x91t 865 ikke har: ";
+const std::string StandardOutputName = "-";
+const std::string VersionText = "kurvex " KURVEX_VERSION "\n";
+
+constexpr size_t FormulaWindowChars = 250;  // what the formula window holds
+// Marks a character without a code page 865 byte while converting; no
+// argument holds a NUL.
+constexpr uint8_t NoByte = 0;
+
+// The records of the run: as large as the interactive program's, so they
+// are kept off the stack.
+struct CommandRecords {
+  state::ProgramState State;
+  plotdevice::PlotStream Stream;
+  plotdevice::DrawingRecord Drawing;
+};
+
+std::string Utf8(const std::string& cp865) { return LinesToUtf8(cp865); }
+
+// `problem` is UTF-8.
+[[noreturn]] void UsageError(platform::Pc& pc, const std::string& problem) {
+  std::string usage = Utf8(UsageText());
+  usage.pop_back();  // the "\n": EndProgram ends the report's line
+  platform::EndProgram(pc, ExitUsage, Utf8(ProgramName) + problem + "\n\n" + usage);
+}
+
+// The message (code page 865), the text it is about (UTF-8) and a caret
+// under the character at `column` (0-based).
+[[noreturn]] void DataError(platform::Pc& pc, int formula, const std::string& message, const std::string& text,
+                            size_t column) {
+  platform::EndProgram(pc, ExitDataError,
+                       Utf8(ProgramName + FormulaLabel + std::to_string(formula) + ": " + message) + "\n  " + text +
+                           "\n  " + std::string(column, ' ') + "^");
+}
+
+[[noreturn]] void PrintAndEnd(platform::Pc& pc, const std::string& cp865Text) {
+  const std::string text = Utf8(cp865Text);
+  const int err = platform::WriteAll(STDOUT_FILENO, text.data(), text.size());
+  platform::EndProgram(pc, err, err ? Utf8(ProgramName) + "standard-output: " + std::strerror(err) : "");
+}
+
+// Compiles formula k (1-based) into slot k with the names of the formulas
+// before it, as the entry loop does, or ends with the compiler's message.
+void CompileArgument(state::ProgramState& s, platform::Pc& pc, const CommandFormula& f, int k) {
+  std::string text;
+  if (!platform::Utf8ToCp865(f.Text, text, NoByte)) DataError(pc, k, NotUtf8, "", 0);
+  if (text.empty()) DataError(pc, k, EmptyFormula, "", 0);
+  // A character the program cannot hold is left to the compiler, which
+  // stops there, as it does for one in a formula file.
+  for (char& c : text)
+    if (static_cast<uint8_t>(c) == NoByte) c = static_cast<char>(0xAF);  // "¤"
+  if (text.size() > FormulaWindowChars) DataError(pc, k, FormulaTooLong, Utf8(text), FormulaWindowChars);
+  s.FormulaCount = static_cast<int16_t>(k - 1);
+  s.NameCount = static_cast<int16_t>(k);
+  s.Slots[k].FormulaText = text;
+  compiler::CompileFormula(s, k);
+  if (s.ErrorFlag) DataError(pc, k, s.ErrorMessage, Utf8(text), s.ErrorPos > 0 ? s.ErrorPos - 1 : 0);
+}
+
+// The range of formula k, read as the range fields read their text.
+void ReadRangeArguments(state::ProgramState& s, platform::Pc& pc, const CommandFormula& f, int k) {
+  state::CurveSlot& slot = s.Slots[k];
+  if (!numtext::ReadRangeNumber(f.XMin, slot.XMin)) DataError(pc, k, LowerNotANumber, f.XMin, 0);
+  if (!numtext::ReadRangeNumber(f.XMax, slot.XMax)) DataError(pc, k, UpperNotANumber, f.XMax, 0);
+  if (!(slot.XMin < slot.XMax)) DataError(pc, k, RangeNotOrdered, f.XMin + " " + f.XMax, 0);
+}
+
+// Where the drawing goes: the name in code page 865, standard output for
+// "-", and the format.
+void SetOutput(plotdevice::PlotStream& stream, platform::Pc& pc, const CommandLine& line) {
+  stream.PlotToStdout = line.Output == StandardOutputName;
+  if (!platform::Utf8ToCp865(line.Output, stream.PlotFileName, NoByte) ||
+      stream.PlotFileName.find(static_cast<char>(NoByte)) != std::string::npos)
+    UsageError(pc, Utf8(NameNot865) + line.Output);
+  stream.PlotOutputOn = true;
+  stream.Format = line.FormatGiven || stream.PlotToStdout ? line.Format
+                                                         : plotdevice::PlotFormatOfName(stream.PlotFileName);
+}
+
+[[noreturn]] void Draw(const CommandLine& line, platform::Pc& pc) {
+  static CommandRecords run;
+  state::ProgramState& s = run.State;
+  plotdevice::PlotStream& stream = run.Stream;
+  // The start-up of the interactive program, without its welcome screen.
+  plotdevice::InitPlotDevice(stream);
+  platform::RegisterBuiltinDriver(pc);
+  state::InitTables(s);
+  ReserveSamples(s, pc);
+  s.GraphDriver = 0;
+  s.GraphMode = 0;
+  plotdevice::StartGraphics(pc, stream, s.GraphDriver, s.GraphMode, "");
+  stream.PlotOutputOn = false;
+
+  // Every argument is checked before anything is written.
+  for (int k = 1; k <= line.FormulaCount; ++k) {
+    CompileArgument(s, pc, line.Formulas[k - 1], k);
+    ReadRangeArguments(s, pc, line.Formulas[k - 1], k);
+  }
+  s.FormulaCount = static_cast<int16_t>(line.FormulaCount);
+  s.NameCount = static_cast<int16_t>(line.FormulaCount + 1);
+  SetOutput(stream, pc, line);
+  if (line.FormulaFile) SaveFormulaFile(s, stream, pc);
+  DrawAndSave(s, pc, stream, run.Drawing);
+  ReleaseSamples(s, pc);
+  platform::EndProgram(pc, 0);
+}
+
+}  // namespace
+
+void RunCommand(int count, const char* const* args, platform::Pc& pc) {
+  // A reader of standard output that stops early (| head) ends the program
+  // as it ends the other programs of a pipe: quietly, by SIGPIPE.
+  std::signal(SIGPIPE, SIG_DFL);
+  static CommandLine line;
+  std::string problem;
+  switch (ParseCommandLine(count, args, line, problem)) {
+    case CommandAction::Help:
+      PrintAndEnd(pc, UsageText());
+    case CommandAction::Version:
+      PrintAndEnd(pc, VersionText);
+    case CommandAction::Usage:
+      UsageError(pc, problem);
+    case CommandAction::Draw:
+      Draw(line, pc);
+  }
+  UsageError(pc, problem);
+}
+
+}  // namespace control
