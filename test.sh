@@ -5,7 +5,7 @@
 # (clang) together with a short run of every fuzz target (build-asan/).
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/setup.sh
+tools/setup.sh test
 extra=()
 [ "${CI:-}" = "true" ] && extra+=(-DKURVEX_WERROR=ON)
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -1,20 +1,38 @@
 #!/usr/bin/env bash
 # Installs the Debian packages KURVEX needs (only those missing), then
-# configures and builds into build/. Shared by run.sh and test.sh.
+# configures build/ and builds into it. Shared by run.sh and test.sh:
+#
+#   tools/setup.sh run    what building and running the program needs; builds
+#                         the program (and its window module) only
+#   tools/setup.sh test   that and what the tests, benchmarks and fuzz targets
+#                         need; builds everything
+#
+# Both build the same tree with the same build type and flags, so the
+# program run.sh starts is the one the benchmarks measure. A second run
+# with nothing to install or rebuild takes a fraction of a second.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode=${1:-test}
 
-packages=(
-  g++ clang cmake ninja-build pkg-config gzip python3
+run_packages=(
+  g++ cmake ninja-build pkg-config gzip
   libncurses-dev libchafa-dev libsdl2-dev libpng-dev console-setup-linux
+)
+test_packages=(
+  clang python3
   libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   hp2xx tmux xvfb xauth xdotool x11-apps
   xterm imagemagick fonts-dejavu-core
+  librsvg2-bin man-db dpkg-dev
 )
+packages=("${run_packages[@]}")
+[ "$mode" = test ] && packages+=("${test_packages[@]}")
 
+# One query for all of them: dpkg-query is slow to start.
+status=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qx "$p install ok installed" <<<"$status" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
@@ -25,7 +43,20 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build_type=${KURVEX_BUILD_TYPE:-RelWithDebInfo}
-extra=()
-[ "${CI:-}" = "true" ] && extra+=(-DKURVEX_WERROR=ON)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" "${extra[@]}" >/dev/null
-cmake --build build
+werror=OFF
+[ "${CI:-}" = "true" ] && werror=ON
+# A tree configured alike is left to ninja, which configures it again by
+# itself when a CMakeLists.txt changes; the tests' configuration always runs
+# (what was just installed may define more targets).
+cache=build/CMakeCache.txt
+if [ "$mode" = test ] || [ ! -f build/build.ninja ] ||
+  ! grep -qx "CMAKE_BUILD_TYPE:STRING=$build_type" "$cache" ||
+  ! grep -qx "KURVEX_WERROR:BOOL=$werror" "$cache"; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DKURVEX_WERROR="$werror" >/dev/null
+fi
+if [ "$mode" = run ]; then
+  # Quiet when there is nothing to do, so the program's screen comes at once.
+  cmake --build build --target kurvex kurvex-window | { grep -v -e '^ninja: no work to do' -e 'Re-checking globbed' || true; }
+else
+  cmake --build build
+fi
