@@ -24,9 +24,9 @@ namespace {
 
 const std::string ProgramName = "kurvex: ";
 const std::string FormulaLabel = "formel ";
-const std::string NotUtf8 = "er ikke skrevet i UTF-8";
-const std::string EmptyFormula = "er tom";
-const std::string FormulaTooLong = "har mere end 250 tegn (et formelvindue rummer 250)";
+const std::string NotUtf8 = "formlen er ikke skrevet i UTF-8";
+const std::string EmptyFormula = "formlen er tom";
+const std::string FormulaTooLong = "formlen har mere end 250 tegn (et formelvindue rummer 250)";
 const std::string LowerNotANumber = "Min. X er ikke et tal";
 const std::string UpperNotANumber = "Max. X er ikke et tal";
 const std::string RangeNotOrdered = "Min. X skal v\x91re mindre end Max. X";
@@ -57,12 +57,12 @@ std::string Utf8(const std::string& cp865) { return LinesToUtf8(cp865); }
 }
 
 // The message (code page 865), the text it is about (UTF-8) and a caret
-// under the character at `column` (0-based).
+// under the character at `column` (0-based); an empty text is not shown.
 [[noreturn]] void DataError(platform::Pc& pc, int formula, const std::string& message, const std::string& text,
                             size_t column) {
-  platform::EndProgram(pc, ExitDataError,
-                       Utf8(ProgramName + FormulaLabel + std::to_string(formula) + ": " + message) + "\n  " + text +
-                           "\n  " + std::string(column, ' ') + "^");
+  std::string report = Utf8(ProgramName + FormulaLabel + std::to_string(formula) + ": " + message);
+  if (!text.empty()) report += "\n  " + text + "\n  " + std::string(column, ' ') + "^";
+  platform::EndProgram(pc, ExitDataError, report);
 }
 
 [[noreturn]] void PrintAndEnd(platform::Pc& pc, const std::string& cp865Text) {

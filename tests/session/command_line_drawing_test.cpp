@@ -1,0 +1,289 @@
+// The command line draws what the interactive program draws for the same
+// formulas and ranges, in every format, with no terminal and no display:
+// each run is a forked child with standard input, output and error
+// redirected to files, DISPLAY, WAYLAND_DISPLAY and TERM unset, in a
+// directory of its own. Every faulty use ends with its message and exit
+// code and writes nothing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+#include "control/command_line.h"
+#include "control/command_run.h"
+#include "platform/pc.h"
+#include "session/format_drawings.h"
+#include "testkit/session.h"
+
+using namespace testkit;
+using namespace formattest;
+
+namespace {
+
+const std::string StdoutFile = "stdout.bin";
+const std::string StderrFile = "stderr.txt";
+
+struct CommandResult {
+  int ExitCode = -1;
+  std::string Stdout, Stderr;
+  std::vector<std::string> Files;  // what the run left in its directory, but its own two
+};
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != ".." && n != StdoutFile && n != StderrFile) names.push_back(n);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string s;
+  for (const std::string& n : names) s += n + " ";
+  return s;
+}
+
+// Runs `kurvex ARGS` as the entry point does with arguments, in `dir`.
+CommandResult RunCommandIn(const std::string& dir, const std::vector<std::string>& args) {
+  CommandResult result;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(120);
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(StdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(StderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || err < 0) _exit(121);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("TERM");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    static platform::Pc pc;
+    platform::ResetPc(pc, nullptr);
+    control::RunCommand(static_cast<int>(argv.size()), argv.data(), pc);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  ReadFile(dir + "/" + StdoutFile, result.Stdout);
+  ReadFile(dir + "/" + StderrFile, result.Stderr);
+  result.Files = FilesIn(dir);
+  return result;
+}
+
+std::vector<std::string> Args(std::vector<std::string> options, const std::vector<std::string>& formulas) {
+  options.insert(options.end(), formulas.begin(), formulas.end());
+  return options;
+}
+
+// The interactive program's files for the drawing saved as `name`.
+struct Saved {
+  std::string Drawing, FormulaFile;
+};
+
+Saved Interactive(const Drawing& d, const std::string& name, const std::string& formulaFile) {
+  SessionResult r = RunSession(EntryKeys(d) + SaveAsKeys(name) + "s");
+  EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
+  Saved s;
+  EXPECT_TRUE(ReadFile(r.Dir + "/" + name, s.Drawing)) << name;
+  EXPECT_TRUE(ReadFile(r.Dir + "/" + formulaFile, s.FormulaFile)) << formulaFile;
+  return s;
+}
+
+TEST(CommandLineDrawing, EqualsTheInteractiveDrawingInEveryFormat) {
+  for (const Drawing& d : Drawings()) {
+    SCOPED_TRACE(d.Id);
+    struct Case {
+      const char* name;
+      const char* format;  // for standard output
+    } cases[] = {{"PLOT.HGL", "hgl"}, {"PLOT.SVG", "svg"}, {"PLOT.PNG", "png"}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const Saved want = Interactive(d, c.name, "PLOT.FKT");
+      ASSERT_FALSE(want.Drawing.empty());
+
+      const TempDir dir;
+      const CommandResult file = RunCommandIn(dir.Path, Args({"--fkt", "-o", c.name}, FormulaArguments(d)));
+      EXPECT_EQ(file.ExitCode, 0) << file.Stderr;
+      EXPECT_EQ(file.Stderr, "");
+      EXPECT_EQ(file.Stdout, "");
+      EXPECT_EQ(Joined(file.Files), std::string("PLOT.FKT ") + c.name + " ");
+      std::string drawing, formulas;
+      EXPECT_TRUE(ReadFile(dir.Path + "/" + c.name, drawing));
+      EXPECT_TRUE(drawing == want.Drawing) << drawing.size() << " bytes, the interactive " << want.Drawing.size();
+      EXPECT_TRUE(ReadFile(dir.Path + "/PLOT.FKT", formulas));
+      EXPECT_EQ(formulas, want.FormulaFile);
+
+      const TempDir out;
+      const CommandResult piped = RunCommandIn(out.Path, Args({"--format", c.format, "-o", "-"}, FormulaArguments(d)));
+      EXPECT_EQ(piped.ExitCode, 0) << piped.Stderr;
+      EXPECT_TRUE(piped.Stdout == want.Drawing) << "standard output: " << piped.Stdout.size() << " bytes";
+      EXPECT_EQ(Joined(piped.Files), "") << "nothing but standard output";
+    }
+  }
+}
+
+TEST(CommandLineDrawing, FormatOptionOverridesTheName) {
+  const Drawing d = Drawings()[0];
+  const Saved svg = Interactive(d, "PLOT.SVG", "PLOT.FKT");
+  const TempDir dir;
+  const CommandResult r = RunCommandIn(dir.Path, Args({"--format=SVG", "-o", "PLOT.HGL"}, FormulaArguments(d)));
+  EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
+  std::string bytes;
+  EXPECT_TRUE(ReadFile(dir.Path + "/PLOT.HGL", bytes));
+  EXPECT_TRUE(bytes == svg.Drawing);
+  EXPECT_EQ(Joined(r.Files), "PLOT.HGL ") << "no formula file without --fkt";
+}
+
+// The test formulas of the interactive start are neither read nor changed.
+TEST(CommandLineDrawing, TestFormulaFileIsLeftAlone) {
+  const Drawing d = Drawings()[0];
+  const TempDir dir;
+  const std::string testFile = "1:COS(X)\r\n2:Y*2\r\n";
+  WriteFile(dir.Path + "/TESTCURV.FKT", testFile);
+  const CommandResult r = RunCommandIn(dir.Path, Args({"-o", "PLOT.HGL"}, FormulaArguments(d)));
+  EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
+  std::string plot, golden, still;
+  EXPECT_TRUE(ReadFile(dir.Path + "/PLOT.HGL", plot));
+  EXPECT_TRUE(ReadFile(std::string(KURVEX_SOURCE_DIR) + "/tests/session/golden/x_sin_x.hgl", golden));
+  EXPECT_TRUE(plot == golden);
+  EXPECT_TRUE(ReadFile(dir.Path + "/TESTCURV.FKT", still));
+  EXPECT_EQ(still, testFile);
+}
+
+std::string UsageUtf8() { return control::LinesToUtf8(control::UsageText()); }
+
+TEST(CommandLineDrawing, FaultsEndWithTheirMessageAndWriteNothing) {
+  struct Case {
+    const char* id;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string stderrText;
+  } cases[] = {
+      {"faulty-formula",
+       {"--fkt", "-o", "A.SVG", "X*SIN(Q)", "0", "10"},
+       control::ExitDataError,
+       "kurvex: formel 1: Ukendt felt\n  X*SIN(Q)\n        ^\n"},
+      {"bracket-left-open",
+       {"-o", "A.SVG", "X", "0", "1", "SIN(Y", "0", "1"},
+       control::ExitDataError,
+       "kurvex: formel 2: Mangler )\n  SIN(Y\n       ^\n"},
+      {"later-curve-not-yet-there",
+       {"-o", "A.PNG", "X", "0", "1", "Y+Y3", "0", "1"},
+       control::ExitDataError,
+       "kurvex: formel 2: Ukendt felt\n  Y+Y3\n    ^\n"},
+      {"danish-letter-shown-in-utf8",
+       {"-o", "A.PNG", "\xC3\x86+X", "0", "1"},
+       control::ExitDataError,
+       "kurvex: formel 1: Ukendt felt\n  \xC3\x86+X\n  ^\n"},
+      {"empty-formula", {"-o", "A.HGL", "", "0", "1"}, control::ExitDataError, "kurvex: formel 1: formlen er tom\n"},
+      {"range-end-not-a-number",
+       {"-o", "A.SVG", "X", "abc", "1"},
+       control::ExitDataError,
+       "kurvex: formel 1: Min. X er ikke et tal\n  abc\n  ^\n"},
+      {"range-end-as-the-field-reads-it",
+       {"-o", "A.SVG", "X", "0", ".5"},
+       control::ExitDataError,
+       "kurvex: formel 1: Max. X er ikke et tal\n  .5\n  ^\n"},
+      {"range-not-ordered",
+       {"-o", "A.SVG", "X", "0", "1", "X", "5", "5"},
+       control::ExitDataError,
+       "kurvex: formel 2: Min. X skal v\xC3\xA6re mindre end Max. X\n  5 5\n  ^\n"},
+      {"unknown-option",
+       {"--colour", "-o", "A.SVG", "X", "0", "1"},
+       control::ExitUsage,
+       "kurvex: ukendt tilvalg: --colour\n\n" + UsageUtf8()},
+      {"no-output", {"X", "0", "1"}, control::ExitUsage, "kurvex: -o FIL mangler\n\n" + UsageUtf8()},
+      {"missing-range-end",
+       {"-o", "A.SVG", "X", "0"},
+       control::ExitUsage,
+       "kurvex: formel og interval h\xC3\xB8rer sammen: FORMEL XMIN XMAX\n\n" + UsageUtf8()},
+      {"seven-formulas",
+       {"-o", "A.SVG", "X", "0", "1", "X", "0", "1", "X", "0", "1", "X", "0", "1", "X", "0", "1", "X", "0", "1", "X",
+        "0", "1"},
+       control::ExitUsage,
+       "kurvex: h\xC3\xB8jst seks formler\n\n" + UsageUtf8()},
+      {"name-outside-code-page-865",
+       {"-o", "\xE2\x82\xAC.SVG", "X", "0", "1"},
+       control::ExitUsage,
+       "kurvex: filnavnet har tegn, som tegns\xC3\xA6t 865 ikke har: \xE2\x82\xAC.SVG\n\n" + UsageUtf8()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const TempDir dir;
+    const CommandResult r = RunCommandIn(dir.Path, c.args);
+    EXPECT_EQ(r.ExitCode, c.exitCode);
+    EXPECT_EQ(r.Stderr, c.stderrText);
+    EXPECT_EQ(r.Stdout, "");
+    EXPECT_EQ(Joined(r.Files), "") << "nothing written";
+  }
+}
+
+TEST(CommandLineDrawing, FileThatCannotBeWrittenEndsWithItsErrorNumber) {
+  const std::vector<std::string> formula = {"X*SIN(X)", "0", "10"};
+  struct Case {
+    const char* id;
+    const char* name;
+    bool fkt;
+    void (*prepare)(const std::string& dir);
+    int exitCode;
+    const char* report;
+    const char* left;  // the files the run leaves
+  } cases[] = {
+      {"directory-in-the-way", "PLOT.SVG", false,
+       [](const std::string& d) { mkdir((d + "/PLOT.SVG").c_str(), 0755); }, EISDIR,
+       "Kan ikke skrive plotfilen PLOT.SVG: ", "PLOT.SVG "},
+      {"formula-file-first", "PLOT.PNG", true,
+       [](const std::string& d) { mkdir((d + "/PLOT.PNG").c_str(), 0755); }, EISDIR,
+       "Kan ikke skrive plotfilen PLOT.PNG: ", "PLOT.FKT PLOT.PNG "},
+      {"formula-file-in-the-way", "PLOT.HGL", true,
+       [](const std::string& d) { mkdir((d + "/PLOT.FKT").c_str(), 0755); }, EISDIR,
+       "Kan ikke skrive formelfilen PLOT.FKT: ", "PLOT.FKT "},
+      {"full-disk", "FULL.HGL", false,
+       [](const std::string& d) { ASSERT_EQ(symlink("/dev/full", (d + "/FULL.HGL").c_str()), 0); }, ENOSPC,
+       "Kan ikke skrive plotfilen FULL.HGL: ", "FULL.HGL "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const TempDir dir;
+    c.prepare(dir.Path);
+    std::vector<std::string> args = {"-o", c.name};
+    if (c.fkt) args.insert(args.begin(), "--fkt");
+    const CommandResult r = RunCommandIn(dir.Path, Args(args, formula));
+    EXPECT_EQ(r.ExitCode, c.exitCode);
+    EXPECT_EQ(r.Stderr, std::string(c.report) + std::strerror(c.exitCode) + "\n");
+    EXPECT_EQ(Joined(r.Files), c.left);
+  }
+}
+
+TEST(CommandLineDrawing, HelpAndVersionOnStandardOutput) {
+  const TempDir dir;
+  const CommandResult help = RunCommandIn(dir.Path, {"--help"});
+  EXPECT_EQ(help.ExitCode, 0);
+  EXPECT_EQ(help.Stdout, UsageUtf8());
+  EXPECT_EQ(help.Stderr, "");
+  const CommandResult version = RunCommandIn(dir.Path, {"--version"});
+  EXPECT_EQ(version.ExitCode, 0);
+  EXPECT_EQ(version.Stdout.rfind("kurvex 1.", 0), 0u) << version.Stdout;
+  EXPECT_EQ(Joined(version.Files), "");
+}
+
+}  // namespace
