@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The real program drawing from the command line as a script would run it:
+# no terminal (a new session, standard streams redirected), no display, in
+# a directory of its own. Its drawings are the reviewed ones of the
+# interactive program, its faults end with their exit codes, a reader that
+# stops early ends it quietly, and no library of the window's is loaded
+# unless a display may be there. Usage: command_line_test.sh KURVEX SOURCE-DIR
+set -uo pipefail
+kurvex=$(realpath "$1")
+golden="$(realpath "$2")/tests/session/golden"
+work=$(mktemp -d -t kurvex-cli.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s err ] && { echo "--- standard error" >&2; cat err >&2; }
+  exit 1
+}
+
+# Runs kurvex without a controlling terminal, display or TERM; standard
+# output to ./out, standard error to ./err. Returns its exit code.
+k() {
+  env -u DISPLAY -u WAYLAND_DISPLAY -u TERM setsid -w "$kurvex" "$@" </dev/null >out 2>err
+}
+
+six=('X*SIN(X)' 0 10 '6*COS(X/2)' -6 12 'SQRT(X)*3' 0 12 'X/2-4' -6 4 'Y+Y2' 2 8 '8*EXP(-X/4)' -2 12)
+
+# --- Drawings: the interactive program's, byte for byte and pixel for pixel
+k -o ONE.HGL 'X*SIN(X)' 0 10 || fail "HP-GL drawing: exit $?"
+cmp -s ONE.HGL "$golden/x_sin_x.hgl" || fail "HP-GL of X*SIN(X) is not the reviewed plot file"
+[ ! -s out ] && [ ! -s err ] || fail "a drawing to a file says something"
+k --fkt -o SIX.HGL "${six[@]}" || fail "six formulas: exit $?"
+cmp -s SIX.HGL "$golden/six_formulas.hgl" || fail "HP-GL of six formulas is not the reviewed plot file"
+[ "$(cat SIX.FKT)" = "$(printf '1:X*SIN(X)\r\n2:6*COS(X/2)\r\n3:SQRT(X)*3\r\n4:X/2-4\r\n5:Y+Y2\r\n6:8*EXP(-X/4)\r')" ] ||
+  fail "formula file: $(od -c SIX.FKT | head -3)"
+k -o SIX.PNG "${six[@]}" || fail "PNG: exit $?"
+[ "$(compare -metric AE SIX.PNG "$golden/six_formulas.png" null: 2>&1)" = 0 ] ||
+  fail "PNG differs from the reviewed picture in $(compare -metric AE SIX.PNG "$golden/six_formulas.png" null: 2>&1) pixels"
+k -o six.svg "${six[@]}" || fail "SVG: exit $?"
+rsvg-convert -o six-svg.png six.svg || fail "rsvg-convert cannot read the SVG"
+[ "$(identify -format '%wx%h' six-svg.png)" = 640x480 ] || fail "SVG not rendered at 640 x 480"
+[ "$(grep -c '<text ' six.svg)" = 10 ] || fail "SVG labels: $(grep -c '<text ' six.svg), not the 4 axis values and 6 curve numbers"
+[ "$(ls | sort | tr '\n' ' ')" = "ONE.HGL SIX.FKT SIX.HGL SIX.PNG err out six-svg.png six.svg " ] ||
+  fail "files left: $(ls | tr '\n' ' ')"
+
+# --- Standard output, and a reader that stops early
+k -o - "${six[@]}" || fail "standard output: exit $?"
+cmp -s out "$golden/six_formulas.hgl" || fail "HP-GL on standard output is not the plot file"
+k --format png -o - 'X*SIN(X)' 0 10 || fail "PNG on standard output: exit $?"
+[ "$(compare -metric AE out "$golden/x_sin_x.png" null: 2>&1)" = 0 ] || fail "PNG on standard output"
+for format in hgl svg png; do
+  (
+    env -u DISPLAY -u WAYLAND_DISPLAY setsid -w "$kurvex" --format "$format" -o - "${six[@]}" </dev/null 2>err
+    echo $? >status
+  ) | head -c 100 >head.out
+  [ "$(wc -c <head.out)" = 100 ] || fail "$format: head got $(wc -c <head.out) bytes"
+  [ "$(cat status)" = 0 ] || [ "$(cat status)" = 141 ] || fail "$format: a stopped reader gives exit $(cat status)"
+  [ ! -s err ] || fail "$format: a stopped reader gives a message"
+  # A reader gone before the first byte: the program ends by SIGPIPE, silently.
+  (
+    env -u DISPLAY -u WAYLAND_DISPLAY setsid -w "$kurvex" --format "$format" -o - "${six[@]}" </dev/null 2>err
+    echo $? >status
+  ) | true
+  [ "$(cat status)" = 0 ] || [ "$(cat status)" = 141 ] || fail "$format: a gone reader gives exit $(cat status)"
+  [ ! -s err ] || fail "$format: a gone reader gives a message"
+done
+env -u DISPLAY setsid -w "$kurvex" -o - 'X' 0 1 </dev/null >/dev/full 2>err
+[ $? = 28 ] || fail "standard output on a full disk: exit not ENOSPC"
+grep -q '^Kan ikke skrive plotfilen -: No space left on device$' err || fail "full standard output: no message"
+
+# --- Faults: exit codes, messages, nothing written
+rm -f ./*
+k -o A.SVG 'X*SIN(Q)' 0 10
+[ $? = 65 ] || fail "faulty formula: exit not 65"
+[ "$(cat err)" = "$(printf 'kurvex: formel 1: Ukendt felt\n  X*SIN(Q)\n        ^')" ] || fail "faulty formula's message"
+k -o A.SVG X 1 0
+[ $? = 65 ] || fail "faulty range: exit not 65"
+k -o A.SVG X 0
+[ $? = 64 ] || fail "missing range end: exit not 64"
+grep -q '^Brug: kurvex' err || fail "wrong use shows no usage"
+k --bogus -o A.SVG X 0 1
+[ $? = 64 ] || fail "unknown option: exit not 64"
+[ "$(ls | tr '\n' ' ')" = "err out " ] || fail "a fault wrote $(ls | tr '\n' ' ')"
+mkdir A.SVG
+k -o A.SVG X 0 1
+[ $? = 21 ] || fail "directory in the way: exit not EISDIR"
+rmdir A.SVG
+k -o A.SVG -- -X*2 -1 1 || fail "-- before a formula with a minus: exit $?"
+k --help || fail "--help: exit $?"
+grep -q '^Brug: kurvex \[TILVALG\] -o FIL FORMEL XMIN XMAX' out || fail "--help shows no usage"
+k --version || fail "--version: exit $?"
+grep -qx 'kurvex [0-9.]*' out || fail "--version: $(cat out)"
+
+# --- The window's libraries are loaded only where a display may be there
+env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=files setsid -w "$kurvex" </dev/null >out 2>err
+[ $? = 1 ] || fail "no terminal and no display: exit not 1"
+grep -q 'no screen to run on' err || fail "no screen: no message"
+! grep -qiE 'sdl|kurvex-window' err || fail "without a display the window's libraries were loaded"
+DISPLAY=:99 WAYLAND_DISPLAY=kurvex-none LD_DEBUG=files setsid -w "$kurvex" -o A.PNG X 0 1 </dev/null >out 2>err ||
+  fail "command line with a display set: exit $?"
+! grep -qiE 'sdl|kurvex-window' err || fail "the command line loaded the window's libraries"
+# With a display named but not there, the module beside the program is
+# loaded, finds no display, and the terminal (here: none) is tried.
+DISPLAY=:99 LD_DEBUG=files setsid -w "$kurvex" </dev/null >out 2>err
+[ $? = 1 ] || fail "no reachable display and no terminal: exit not 1"
+grep -q "file=$(dirname "$kurvex")/kurvex-window.so" err || fail "the window module beside the program was not loaded"
+echo "command line: all checks passed"
