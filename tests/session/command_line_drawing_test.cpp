@@ -22,6 +22,7 @@
 #include "control/command_run.h"
 #include "platform/pc.h"
 #include "session/format_drawings.h"
+#include "testkit/picture.h"
 #include "testkit/session.h"
 
 using namespace testkit;
@@ -284,6 +285,38 @@ TEST(CommandLineDrawing, HelpAndVersionOnStandardOutput) {
   EXPECT_EQ(version.ExitCode, 0);
   EXPECT_EQ(version.Stdout.rfind("kurvex 1.", 0), 0u) << version.Stdout;
   EXPECT_EQ(Joined(version.Files), "");
+}
+
+// The README's two examples of the command line make the pictures it
+// shows, docs/kurve.svg and docs/kurver.png; KURVEX_UPDATE_GOLDEN=1 makes
+// them anew after a deliberate change of the drawing.
+TEST(CommandLineDrawing, ReadmeExamplesMakeThePicturesInDocs) {
+  const bool update = std::getenv("KURVEX_UPDATE_GOLDEN") != nullptr;
+  const std::string docs = std::string(KURVEX_SOURCE_DIR) + "/docs/";
+  struct Case {
+    const char* file;  // in docs/
+    std::vector<std::string> args;
+  } cases[] = {
+      {"kurve.svg", {"-o", "KURVE.SVG", "X*SIN(X)", "0", "10", "6*COS(X/2)", "-6", "12", "Y+Y2", "2", "8"}},
+      {"kurver.png", {"-o", "KURVER.PNG", "X^3/20-X", "-5", "5", "SQRT(25-X*X)", "-5", "5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const TempDir dir;
+    const CommandResult r = RunCommandIn(dir.Path, c.args);
+    ASSERT_EQ(r.ExitCode, 0) << r.Stderr;
+    std::string made, shown;
+    ASSERT_TRUE(ReadFile(dir.Path + "/" + c.args[1], made));
+    if (update) WriteFile(docs + c.file, made);
+    ASSERT_TRUE(ReadFile(docs + c.file, shown));
+    if (c.args[1].find(".PNG") != std::string::npos) {
+      const Picture got = ReadPicture(dir.Path + "/" + c.args[1]), want = ReadPicture(docs + c.file);
+      EXPECT_EQ(got.Width, 640u);
+      EXPECT_TRUE(got.Rgb == want.Rgb) << "KURVEX_UPDATE_GOLDEN=1 makes the README's picture anew";
+    } else {
+      EXPECT_TRUE(made == shown) << "KURVEX_UPDATE_GOLDEN=1 makes the README's picture anew";
+    }
+  }
 }
 
 }  // namespace
