@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "compiler/keyword_table.h"
+#include "compiler/real48.h"
 
 namespace compiler {
 
@@ -50,7 +51,8 @@ constexpr double Sand = 1.0;
 constexpr double Falsk = 0.0;
 constexpr double Undecided = -128.0;
 // PI as the 6-byte real 82 21 A2 DA 0F 49.
-constexpr double Pi48 = 3.1415926535883045;
+constexpr uint8_t Pi48Bytes[Real48Bytes] = {0x82, 0x21, 0xA2, 0xDA, 0x0F, 0x49};
+constexpr double Pi48 = DecodeReal48(Pi48Bytes);
 
 // --- The items table --------------------------------------------------------
 // One row per kind of item: its bytes, and how many values it takes from the
@@ -119,6 +121,7 @@ constexpr bool AgreesWithEvaluatorClasses() {
   return true;
 }
 static_assert(AgreesWithEvaluatorClasses());
+static_assert(Pi48 == 3.1415926535883045);
 static_assert(ItemAnd == CodeOf("AND") && ItemNxor == CodeOf("NXOR") && ItemLess == CodeOf("<") &&
               ItemTextContains == CodeOf("><") && ItemMinus == CodeOf("-") && ItemPower == CodeOf("^") &&
               ItemSek == CodeOf("SEK") && ItemAar == CodeOf("\x8FR") && ItemRep == CodeOf("REP") &&

@@ -4,12 +4,12 @@
 
 namespace compiler {
 
-bool EncodeReal48(double v, uint8_t bytes[6]) {
+bool EncodeReal48(double v, uint8_t bytes[Real48Bytes]) {
   if (!std::isfinite(v)) return false;
   const bool negative = std::signbit(v);
   double a = std::fabs(v);
   if (a < state::Real48Smallest) {
-    for (int i = 0; i < 6; ++i) bytes[i] = 0;
+    for (int i = 0; i < Real48Bytes; ++i) bytes[i] = 0;
     return true;
   }
   int e2;
@@ -23,7 +23,7 @@ bool EncodeReal48(double v, uint8_t bytes[6]) {
   const int biased = e2 - 1 + 129;
   if (biased > 255) return false;
   if (biased < 1) {
-    for (int i = 0; i < 6; ++i) bytes[i] = 0;
+    for (int i = 0; i < Real48Bytes; ++i) bytes[i] = 0;
     return true;
   }
   const uint64_t f = mant - (uint64_t{1} << 39);
@@ -31,15 +31,6 @@ bool EncodeReal48(double v, uint8_t bytes[6]) {
   for (int i = 0; i < 5; ++i) bytes[1 + i] = static_cast<uint8_t>(f >> (8 * i));
   bytes[5] = static_cast<uint8_t>((bytes[5] & 0x7F) | (negative ? 0x80 : 0));
   return true;
-}
-
-double DecodeReal48(const uint8_t bytes[6]) {
-  if (bytes[0] == 0) return 0.0;
-  uint64_t f = 0;
-  for (int i = 0; i < 5; ++i) f |= uint64_t{bytes[1 + i]} << (8 * i);
-  f &= (uint64_t{1} << 39) - 1;
-  const double v = std::ldexp(static_cast<double>(f | (uint64_t{1} << 39)), bytes[0] - 129 - 39);
-  return (bytes[5] & 0x80) ? -v : v;
 }
 
 }  // namespace compiler

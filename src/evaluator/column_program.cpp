@@ -48,7 +48,7 @@ bool ReadOperand(Reader& r, const uint8_t* code, int& p) {
     e = Constant(r.State.SampleTable[0]->Field[0]);
   } else if (item == compiler::ItemLiteral) {
     if (p + LiteralBytes > code[0]) return false;
-    e = Constant(LiteralValue(code + p + 1));
+    e = Constant(compiler::DecodeReal48(code + p + 1));
     p += LiteralBytes;
   } else if (item > compiler::ItemLiteral) {
     e = Constant(ConstantOperand(item));

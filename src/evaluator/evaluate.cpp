@@ -25,7 +25,7 @@ bool OperandValue(const state::ProgramState& state, const SampleRow& row, const 
     v = state.SampleTable[0]->Field[0];
   } else if (item == compiler::ItemLiteral) {
     if (p + LiteralBytes > code[0]) return false;
-    v = LiteralValue(code + p + 1);
+    v = compiler::DecodeReal48(code + p + 1);
     p += LiteralBytes;
   } else if (item > compiler::ItemLiteral) {
     v = ConstantOperand(item);

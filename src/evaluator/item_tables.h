@@ -1,9 +1,7 @@
 // The value rules of every item byte gathered into tables, so that a
-// machine dispatches on the byte with one indexed call, and the reading of
-// a literal's 6 bytes.
+// machine dispatches on the byte with one indexed call.
 #pragma once
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -33,20 +31,7 @@ inline constexpr std::array<UnaryRule, 256> UnaryRules = MakeUnaryRules(std::mak
 inline constexpr std::array<bool, 256> UnaryIsIdentityRules = MakeUnaryIdentities(std::make_index_sequence<256>());
 
 constexpr int StackSize = 20;
-constexpr int LiteralBytes = 6;
-
-// The 6-byte real put straight into the bits of a double: the exponent
-// moves from bias 129 to bias 1023 and the 39-bit fraction to the top of
-// the 52-bit one. Exact, as every 6-byte real is a double.
-inline double LiteralValue(const uint8_t* b) {
-  if (b[0] == 0) return 0.0;
-  uint64_t fraction = 0;
-  for (int i = 0; i < 5; ++i) fraction |= uint64_t{b[1 + i]} << (8 * i);
-  fraction &= (uint64_t{1} << 39) - 1;
-  const uint64_t sign = uint64_t{b[5]} >> 7;
-  const uint64_t exponent = uint64_t{b[0]} - 129 + 1023;
-  return std::bit_cast<double>(sign << 63 | exponent << 52 | fraction << 13);
-}
+constexpr int LiteralBytes = compiler::Real48Bytes;
 
 // The value an operand item pushes when it does not depend on the row
 // (everything but the field items, INDEX and the literal).

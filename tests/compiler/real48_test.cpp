@@ -60,4 +60,63 @@ TEST(Real48, DecodesExactly) {
   EXPECT_EQ(compiler::Pi48, 3.1415926535883045);
 }
 
+// What the encoder makes of a value, decoded again: the value as the code
+// holds it, rounded to 39 fraction bits.
+TEST(Real48, RoundTripsThroughTheEncoder) {
+  const double smallest = state::Real48Smallest;
+  const double ulp1 = std::ldexp(1.0, -39);  // one unit of the fraction at 1
+  struct Case {
+    const char* id;
+    double value;
+    double held;
+  } cases[] = {
+      {"zero", 0.0, 0.0},
+      {"minus-zero-is-zero", -0.0, 0.0},
+      {"one", 1.0, 1.0},
+      {"minus-128", -128.0, -128.0},
+      {"tenth-rounds", 0.1, 0x1.999999999Ap-4},
+      {"smallest", smallest, smallest},
+      {"minus-smallest", -smallest, -smallest},
+      {"below-smallest-is-zero", std::nextafter(smallest, 0.0), 0.0},
+      {"minus-below-smallest-is-zero", -std::ldexp(1.0, -129), 0.0},
+      {"largest", state::Real48Max, state::Real48Max},
+      {"minus-largest", -state::Real48Max, -state::Real48Max},
+      {"just-below-largest-rounds-to-it", state::Real48Max - std::ldexp(1.0, 80), state::Real48Max},
+      {"pi", std::numbers::pi, compiler::Pi48},
+      {"below-half-rounds-down", 1.0 + ulp1 / 2 - std::ldexp(1.0, -45), 1.0},
+      {"half-rounds-away-from-zero", 1.0 + ulp1 / 2, 1.0 + ulp1},
+      {"above-half-rounds-up", 1.0 + ulp1 / 2 + std::ldexp(1.0, -45), 1.0 + ulp1},
+      {"minus-rounds-as-plus", -(1.0 + ulp1 / 2 + std::ldexp(1.0, -45)), -(1.0 + ulp1)},
+      {"carry-into-the-exponent", 2.0 - ulp1 / 4, 2.0},
+      {"whole-numbers-exact", 2147483647.0, 2147483647.0},
+  };
+  for (const Case& c : cases) {
+    uint8_t bytes[compiler::Real48Bytes];
+    ASSERT_TRUE(compiler::EncodeReal48(c.value, bytes)) << c.id;
+    const double held = compiler::DecodeReal48(bytes);
+    EXPECT_EQ(held, c.held) << c.id;
+    EXPECT_EQ(std::signbit(held), std::signbit(c.held)) << c.id;
+  }
+}
+
+// Every 6-byte real, over all exponents and both signs with fractions from
+// the ends and the middle of their range, decodes to (1 + f / 2^39) *
+// 2^(e - 129) and encodes back to its own bytes.
+TEST(Real48, EveryRealDecodesToItsValueAndEncodesBack) {
+  const uint64_t fractions[] = {0, 1, 0x55AA55AA55, 0x4000000000, (uint64_t{1} << 39) - 1};
+  for (int e = 1; e <= 255; ++e)
+    for (uint64_t f : fractions)
+      for (bool negative : {false, true}) {
+        uint8_t bytes[compiler::Real48Bytes] = {static_cast<uint8_t>(e)};
+        for (int i = 0; i < 5; ++i) bytes[1 + i] = static_cast<uint8_t>(f >> (8 * i));
+        if (negative) bytes[5] |= 0x80;
+        const double magnitude = std::ldexp(1.0 + std::ldexp(static_cast<double>(f), -39), e - 129);
+        const double value = compiler::DecodeReal48(bytes);
+        ASSERT_EQ(value, negative ? -magnitude : magnitude) << "e " << e << " f " << f << " " << negative;
+        uint8_t again[compiler::Real48Bytes];
+        ASSERT_TRUE(compiler::EncodeReal48(value, again)) << value;
+        for (int i = 0; i < compiler::Real48Bytes; ++i) ASSERT_EQ(again[i], bytes[i]) << value << " byte " << i;
+      }
+}
+
 }  // namespace
