@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "compiler/code_items.h"
 #include "compiler/compiler.h"
+#include "compiler/read_item.h"
 #include "state/program_state.h"
 #include "evaluator/evaluator.h"
 
@@ -37,19 +37,16 @@ void CheckCode(const uint8_t* code, int nameCount) {
   Require(length >= 1 && length <= CodeLimit);
   int depth = 0;
   for (int p = 1; p <= length;) {
-    const uint8_t item = code[p];
-    const compiler::ItemInfo& info = compiler::ItemTable[item];
-    Require(info.Length != 0);
-    Require(p + info.Length - 1 <= length);
-    if (item <= compiler::ItemFieldLast) Require(item <= nameCount && item <= 9);
-    if (item == compiler::ItemRep) {
-      const int start = code[p + 1];
+    const compiler::CodeItem item = compiler::ReadItem(code, p);
+    Require(compiler::ItemTable[item.Byte].Written);
+    Require(compiler::Fits(item, depth, StackLimit));
+    if (item.Class == compiler::ItemClass::Field) Require(item.Field <= nameCount && item.Field <= 9);
+    if (item.Class == compiler::ItemClass::RepEnd) {
+      const int start = item.LoopStart;
       Require(start >= 1 && start < p && code[start] == compiler::ItemLoopStart);
     }
-    Require(depth >= info.Pops);
-    depth += info.Pushes - info.Pops;
-    Require(depth <= StackLimit);
-    p += info.Length;
+    depth += item.Pushes - item.Pops;
+    p += item.Length;
   }
   Require(depth >= 1);
 }

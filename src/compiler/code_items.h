@@ -40,12 +40,6 @@ enum Item : uint8_t {
   ItemLogicalXor = 0xFD, ItemLogicalNxor = 0xFE,
 };
 
-// How the evaluation machine classes a byte: below 0x86 an operand (one
-// push), 0xC1..0xD7 and 0xF9..0xFF two operands, 0xD8..0xF8 one operand.
-constexpr bool IsOperandItem(uint8_t b) { return b < 0x86; }
-constexpr bool IsTwoOperandItem(uint8_t b) { return (b >= 0xC1 && b <= 0xD7) || b >= 0xF9; }
-constexpr bool IsOneOperandItem(uint8_t b) { return b >= 0xD8 && b <= 0xF8; }
-
 // Logical values as reals.
 constexpr double Sand = 1.0;
 constexpr double Falsk = 0.0;
@@ -54,74 +48,149 @@ constexpr double Undecided = -128.0;
 constexpr uint8_t Pi48Bytes[Real48Bytes] = {0x82, 0x21, 0xA2, 0xDA, 0x0F, 0x49};
 constexpr double Pi48 = DecodeReal48(Pi48Bytes);
 
+// What an item does on the evaluation machine's stack of values. Every
+// byte has a class, also the bytes the compiler never writes, so that
+// both machines read any code alike.
+enum class ItemClass : uint8_t {
+  Field,     // push field n of the current row, n the byte
+  Index,     // push field 0 of row 0
+  Literal,   // push the real of the 6 bytes that follow
+  Constant,  // push the row's fixed value
+  NoValue,   // an operand that names no value: the code has no result
+  Unary,     // replace the top value by the item's rule of it
+  Binary,    // replace the top two values by the item's rule of them
+  KeepLeft,  // two operands, the left one stays: the top value is dropped
+  RepEnd,    // end of a repetition; the byte after it is the loop start's position
+  Skip,      // nothing at all
+};
+
+// The classes of the items that push a value of their own.
+constexpr bool IsOperand(ItemClass c) { return c <= ItemClass::NoValue; }
+
+// What every item of a class takes from the stack, puts back, and how
+// many bytes it has; each row below states them and is checked against
+// these. The reader of compiled code takes them from here, as constants
+// of the class that the compiler folds into a machine's branch for it.
+constexpr uint8_t PopsOf(ItemClass c) {
+  return c == ItemClass::Binary || c == ItemClass::KeepLeft ? 2 : c == ItemClass::Unary || c == ItemClass::RepEnd ? 1 : 0;
+}
+constexpr uint8_t PushesOf(ItemClass c) { return c == ItemClass::Skip ? 0 : 1; }
+constexpr uint8_t LengthOf(ItemClass c) {
+  return c == ItemClass::Literal ? 1 + Real48Bytes : c == ItemClass::RepEnd ? 2 : 1;
+}
+
 // --- The items table --------------------------------------------------------
-// One row per kind of item: its bytes, and how many values it takes from the
-// stack and puts back. Bytes that no row covers are never produced by the
-// compiler. An empty name means the item is named by its keyword.
+// One row per kind of item, in byte order, every byte in one row: its
+// class, its name in a listing, its length with the bytes that follow it,
+// and how many values it takes from the stack and puts back. An empty name
+// means the item is named by its keyword; NotAnItem marks the bytes that
+// the compiler never writes.
+constexpr std::string_view NotAnItem = "(not an item)";
+
 struct ItemRow {
   uint8_t First, Last;
+  ItemClass Class;
   std::string_view Name;
   uint8_t Length, Pops, Pushes;
+  double Value = 0;  // Constant: the value it pushes
 };
 
 constexpr ItemRow ItemRows[] = {
-    {0x00, 0x3F, "FIELD", 1, 0, 1},    // push field n of the current row
-    {0x7F, 0x7F, "INDEX", 1, 0, 1},    // push field 0 of row 0
-    {0x80, 0x80, "LITERAL", 7, 0, 1},  // push the real of the 6 bytes that follow
-    {0x81, 0x81, "PI", 1, 0, 1},       // push PI
-    {0x82, 0x82, "FALSK", 1, 0, 1},    // push 0
-    {0x83, 0x83, "SAND", 1, 0, 1},     // push 1
-    {0x84, 0x84, "?", 1, 0, 1},        // push the undecided value
-    {0x85, 0x85, "LOOP", 1, 0, 1},     // loop start: push FALSK
-    {0xC1, 0xC6, "", 1, 2, 1},         // bitwise AND .. NXOR on numbers
-    {0xC8, 0xCF, "", 1, 2, 1},         // relations
-    {0xD0, 0xD7, "", 1, 2, 1},         // - + * / DIV MOD MUL ^
-    {0xD8, 0xDD, "", 1, 1, 1},         // time and date units
-    {0xDF, 0xDF, "", 2, 1, 1},         // end of repetition, then the loop start position
-    {0xE0, 0xE5, "", 1, 1, 1},         // LN EXP LOG E10 SQR SQRT
-    {0xE8, 0xED, "", 1, 1, 1},         // SIN ARCSIN COS ARCCOS TAN ARCTAN
-    {0xF1, 0xF2, "", 1, 1, 1},         // FRAC ABS
-    {0xF4, 0xF7, "", 1, 1, 1},         // ROUND INT NOT(bitwise) *NEG*
-    {0xF8, 0xF8, "LNOT", 1, 1, 1},     // logical NOT
-    {0xF9, 0xF9, "LAND", 1, 2, 1},     // logical AND .. NXOR (three-valued)
-    {0xFA, 0xFA, "LNAND", 1, 2, 1},
-    {0xFB, 0xFB, "LOR", 1, 2, 1},
-    {0xFC, 0xFC, "LNOR", 1, 2, 1},
-    {0xFD, 0xFD, "LXOR", 1, 2, 1},
-    {0xFE, 0xFE, "LNXOR", 1, 2, 1},
+    {0x00, 0x3F, ItemClass::Field, "FIELD", 1, 0, 1},
+    {0x40, 0x7E, ItemClass::NoValue, NotAnItem, 1, 0, 1},
+    {0x7F, 0x7F, ItemClass::Index, "INDEX", 1, 0, 1},
+    {0x80, 0x80, ItemClass::Literal, "LITERAL", 1 + Real48Bytes, 0, 1},
+    {0x81, 0x81, ItemClass::Constant, "PI", 1, 0, 1, Pi48},
+    {0x82, 0x82, ItemClass::Constant, "FALSK", 1, 0, 1, Falsk},
+    {0x83, 0x83, ItemClass::Constant, "SAND", 1, 0, 1, Sand},
+    {0x84, 0x84, ItemClass::Constant, "?", 1, 0, 1, Undecided},
+    {0x85, 0x85, ItemClass::Constant, "LOOP", 1, 0, 1, Falsk},  // loop start
+    {0x86, 0xC0, ItemClass::Skip, NotAnItem, 1, 0, 0},  // 0xC0: the bracket, which stays in the compiler
+    {0xC1, 0xC6, ItemClass::Binary, "", 1, 2, 1},       // bitwise AND .. NXOR on numbers
+    {0xC7, 0xC7, ItemClass::KeepLeft, NotAnItem, 1, 2, 1},
+    {0xC8, 0xCF, ItemClass::Binary, "", 1, 2, 1},  // relations
+    {0xD0, 0xD7, ItemClass::Binary, "", 1, 2, 1},  // - + * / DIV MOD MUL ^
+    {0xD8, 0xDD, ItemClass::Unary, "", 1, 1, 1},   // time and date units
+    {0xDE, 0xDE, ItemClass::Unary, NotAnItem, 1, 1, 1},
+    {0xDF, 0xDF, ItemClass::RepEnd, "", 2, 1, 1},
+    {0xE0, 0xE5, ItemClass::Unary, "", 1, 1, 1},  // LN EXP LOG E10 SQR SQRT
+    {0xE6, 0xE7, ItemClass::Unary, NotAnItem, 1, 1, 1},
+    {0xE8, 0xED, ItemClass::Unary, "", 1, 1, 1},  // SIN ARCSIN COS ARCCOS TAN ARCTAN
+    {0xEE, 0xF0, ItemClass::Unary, NotAnItem, 1, 1, 1},
+    {0xF1, 0xF2, ItemClass::Unary, "", 1, 1, 1},  // FRAC ABS
+    {0xF3, 0xF3, ItemClass::Unary, NotAnItem, 1, 1, 1},
+    {0xF4, 0xF7, ItemClass::Unary, "", 1, 1, 1},       // ROUND INT NOT(bitwise) *NEG*
+    {0xF8, 0xF8, ItemClass::Unary, "LNOT", 1, 1, 1},   // logical NOT
+    {0xF9, 0xF9, ItemClass::Binary, "LAND", 1, 2, 1},  // logical AND .. NXOR (three-valued)
+    {0xFA, 0xFA, ItemClass::Binary, "LNAND", 1, 2, 1},
+    {0xFB, 0xFB, ItemClass::Binary, "LOR", 1, 2, 1},
+    {0xFC, 0xFC, ItemClass::Binary, "LNOR", 1, 2, 1},
+    {0xFD, 0xFD, ItemClass::Binary, "LXOR", 1, 2, 1},
+    {0xFE, 0xFE, ItemClass::Binary, "LNXOR", 1, 2, 1},
+    {0xFF, 0xFF, ItemClass::KeepLeft, NotAnItem, 1, 2, 1},
 };
 
 struct ItemInfo {
-  std::string_view Name;  // empty: never produced
-  uint8_t Length;         // 0: never produced
-  uint8_t Pops, Pushes;
+  ItemClass Class;
+  bool Written;           // one the compiler writes
+  std::string_view Name;  // NotAnItem where not written
+  uint8_t Length, Pops, Pushes;
+  double Value;
 };
 
 constexpr std::array<ItemInfo, 256> MakeItemTable() {
   std::array<ItemInfo, 256> table{};
   for (const ItemRow& r : ItemRows)
-    for (int b = r.First; b <= r.Last; ++b)
-      table[b] = {r.Name.empty() ? KeywordOf(static_cast<uint8_t>(b)).Word : r.Name, r.Length, r.Pops, r.Pushes};
+    for (int b = r.First; b <= r.Last; ++b) {
+      const std::string_view name = r.Name.empty() ? KeywordOf(static_cast<uint8_t>(b)).Word : r.Name;
+      table[b] = {r.Class, r.Name != NotAnItem, name, r.Length, r.Pops, r.Pushes, r.Value};
+    }
   return table;
 }
 
 constexpr std::array<ItemInfo, 256> ItemTable = MakeItemTable();
 
+// The class of every byte in one byte each: what the machines look up at
+// every item, in a table small enough to stay in the nearest cache.
+constexpr std::array<ItemClass, 256> MakeItemClasses() {
+  std::array<ItemClass, 256> classes{};
+  for (int b = 0; b < 256; ++b) classes[b] = ItemTable[b].Class;
+  return classes;
+}
+
+constexpr std::array<ItemClass, 256> ItemClasses = MakeItemClasses();
+
 namespace item_checks {
-constexpr bool AgreesWithEvaluatorClasses() {
-  for (int b = 0; b < 256; ++b) {
-    const ItemInfo& i = ItemTable[b];
-    if (i.Length == 0) continue;
-    const auto u = static_cast<uint8_t>(b);
-    if (i.Pops == 0 && !IsOperandItem(u)) return false;
-    if (i.Pops == 1 && !IsOneOperandItem(u)) return false;
-    if (i.Pops == 2 && !IsTwoOperandItem(u)) return false;
-    if (i.Name.empty()) return false;
+constexpr bool RowsCoverEveryByteInOrder() {
+  int next = 0;
+  for (const ItemRow& r : ItemRows) {
+    if (r.First != next || r.Last < r.First) return false;
+    next = r.Last + 1;
+  }
+  return next == 256;
+}
+// Each row's stack effect and length as its class has them.
+constexpr bool RowsAgreeWithTheirClasses() {
+  for (const ItemRow& r : ItemRows) {
+    if (r.Pops != PopsOf(r.Class) || r.Pushes != PushesOf(r.Class) || r.Length != LengthOf(r.Class)) return false;
+    if (IsOperand(r.Class) != (r.Pops == 0 && r.Pushes == 1)) return false;
+    if (r.Class != ItemClass::Constant && r.Value != 0) return false;
   }
   return true;
 }
-static_assert(AgreesWithEvaluatorClasses());
+constexpr bool WrittenItemsAreNamed() {
+  for (const ItemInfo& i : ItemTable)
+    if (i.Written && i.Name.empty()) return false;
+  return true;
+}
+static_assert(RowsCoverEveryByteInOrder());
+static_assert(RowsAgreeWithTheirClasses());
+static_assert(WrittenItemsAreNamed());
 static_assert(Pi48 == 3.1415926535883045);
+static_assert(ItemTable[ItemFieldFirst].Class == ItemClass::Field && ItemTable[ItemFieldLast].Class == ItemClass::Field);
+static_assert(ItemTable[ItemIndex].Class == ItemClass::Index && ItemTable[ItemLiteral].Class == ItemClass::Literal);
+static_assert(ItemTable[ItemPi].Class == ItemClass::Constant && ItemTable[ItemLoopStart].Class == ItemClass::Constant);
+static_assert(ItemTable[ItemRep].Class == ItemClass::RepEnd && !ItemTable[ItemBracket].Written);
 static_assert(ItemAnd == CodeOf("AND") && ItemNxor == CodeOf("NXOR") && ItemLess == CodeOf("<") &&
               ItemTextContains == CodeOf("><") && ItemMinus == CodeOf("-") && ItemPower == CodeOf("^") &&
               ItemSek == CodeOf("SEK") && ItemAar == CodeOf("\x8FR") && ItemRep == CodeOf("REP") &&
@@ -131,7 +200,6 @@ static_assert(ItemAnd == CodeOf("AND") && ItemNxor == CodeOf("NXOR") && ItemLess
               ItemNeg == CodeOf("*NEG*") && ItemBracket == CodeOf("("));
 static_assert(ItemLogicalAnd == ItemAnd + LogicalItemOffset && ItemLogicalNxor == ItemNxor + LogicalItemOffset);
 static_assert(ItemLogicalNot == ItemNot + LogicalNotOffset);
-static_assert(ItemTable[ItemLiteral].Length == 7 && ItemTable[ItemRep].Length == 2);
 }  // namespace item_checks
 
 }  // namespace compiler

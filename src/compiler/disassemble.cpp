@@ -2,8 +2,7 @@
 
 #include <cstdio>
 
-#include "compiler/code_items.h"
-#include "compiler/real48.h"
+#include "compiler/read_item.h"
 
 namespace compiler {
 
@@ -11,21 +10,18 @@ namespace {
 
 constexpr int HexColumns = 7 * 3;  // room for the bytes of a literal
 
-std::string Describe(const uint8_t* code, int p, int length, const ItemInfo& info) {
-  const uint8_t b = code[p];
+std::string Describe(const CodeItem& item) {
+  const std::string_view name = ItemTable[item.Byte].Name;
+  if (item.CutOff) return std::string(name) + " (cut off)";
   char text[64];
-  if (info.Length == 0) return "(not an item)";
-  if (p + info.Length - 1 > length) return std::string(info.Name) + " (cut off)";
-  if (b <= ItemFieldLast) {
-    std::snprintf(text, sizeof text, "%.*s %d", static_cast<int>(info.Name.size()), info.Name.data(), b);
-  } else if (b == ItemLiteral) {
-    std::snprintf(text, sizeof text, "%.*s %.12g", static_cast<int>(info.Name.size()), info.Name.data(),
-                  DecodeReal48(code + p + 1));
-  } else if (b == ItemRep) {
-    std::snprintf(text, sizeof text, "%.*s end, loop at %d", static_cast<int>(info.Name.size()), info.Name.data(),
-                  code[p + 1]);
-  } else {
-    return std::string(info.Name);
+  const int n = static_cast<int>(name.size());
+  switch (item.Class) {
+    case ItemClass::Field: std::snprintf(text, sizeof text, "%.*s %d", n, name.data(), item.Field); break;
+    case ItemClass::Literal: std::snprintf(text, sizeof text, "%.*s %.12g", n, name.data(), item.Value); break;
+    case ItemClass::RepEnd:
+      std::snprintf(text, sizeof text, "%.*s end, loop at %d", n, name.data(), item.LoopStart);
+      break;
+    default: return std::string(name);
   }
   return text;
 }
@@ -37,22 +33,21 @@ std::string Disassemble(const uint8_t* code) {
   std::string out;
   int p = 1;
   while (p <= length) {
-    const ItemInfo& info = ItemTable[code[p]];
-    const int bytes = info.Length == 0 ? 1 : info.Length;
+    const CodeItem item = ReadItem(code, p);
     char line[32];
     std::snprintf(line, sizeof line, "%3d  ", p);
     out += line;
     std::string hex;
-    for (int k = p; k < p + bytes && k <= length; ++k) {
+    for (int k = p; k < p + item.Length && k <= length; ++k) {
       std::snprintf(line, sizeof line, "%02X ", code[k]);
       hex += line;
     }
     hex.resize(HexColumns, ' ');
     out += hex;
     out += ' ';
-    out += Describe(code, p, length, info);
+    out += Describe(item);
     out += '\n';
-    p += bytes;
+    p += item.Length;
   }
   return out;
 }

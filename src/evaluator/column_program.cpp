@@ -3,11 +3,14 @@
 // position holds a value known before any row is read, or the column that
 // will hold it. A result goes to a free column, and the columns of its
 // operands are given back afterwards, so no step writes what it reads.
+#include "compiler/read_item.h"
 #include "evaluator/column_machine.h"
 
 namespace evaluator {
 
 namespace {
+
+using compiler::ItemClass;
 
 struct Entry {
   bool IsConstant;
@@ -34,44 +37,32 @@ struct Reader {
 Entry Constant(double v) { return {true, v, 0}; }
 Entry InColumn(int c) { return {false, 0, c}; }
 
-// Pushes the operand at position p (moving p past a literal's bytes);
-// false when it names no value.
-bool ReadOperand(Reader& r, const uint8_t* code, int& p) {
-  const uint8_t item = code[p];
-  if (r.Height == StackSize) return false;
+// Pushes the value of an operand item; false when it names none.
+bool ReadOperand(Reader& r, const compiler::CodeItem& item) {
   Entry& e = r.Stack[++r.Height];
-  if (item < state::SampleFields) {
-    e = InColumn(FieldColumn0 + item);
-    r.FieldRead[item] = true;
-  } else if (item == compiler::ItemIndex) {
-    if (r.State.SampleTable[0] == nullptr) return false;
-    e = Constant(r.State.SampleTable[0]->Field[0]);
-  } else if (item == compiler::ItemLiteral) {
-    if (p + LiteralBytes > code[0]) return false;
-    e = Constant(compiler::DecodeReal48(code + p + 1));
-    p += LiteralBytes;
-  } else if (item > compiler::ItemLiteral) {
-    e = Constant(ConstantOperand(item));
-  } else {
-    return false;
+  switch (item.Class) {
+    case ItemClass::Field:
+      if (item.Field >= state::SampleFields) return false;
+      e = InColumn(FieldColumn0 + item.Field);
+      r.FieldRead[item.Field] = true;
+      return true;
+    case ItemClass::Index:
+      if (r.State.SampleTable[0] == nullptr) return false;
+      e = Constant(r.State.SampleTable[0]->Field[0]);
+      return true;
+    case ItemClass::Literal:
+    case ItemClass::Constant: e = Constant(item.Value); return true;
+    default: return false;
   }
-  return true;
 }
 
 // A whole exponent that the power loop can run as a fixed count.
 bool IsCountExponent(double b) { return IsExponentIntegral(b) && b >= -32768.0 && b <= 32767.0; }
 
-bool GivesLeftOperand(uint8_t item) { return item == 0xC7 || item == 0xFF; }
-
 bool ReadBinary(Reader& r, uint8_t item) {
-  if (r.Height < 2) return false;
   const Entry right = r.Stack[r.Height--];
   const Entry left = r.Stack[r.Height];
   Entry& result = r.Stack[r.Height];
-  if (GivesLeftOperand(item)) {
-    r.GiveBack(right);
-    return true;
-  }
   if (left.IsConstant && right.IsConstant) {
     Flag bad = 0;
     result = Constant(BinaryRules[item](left.Value, right.Value, bad));
@@ -93,7 +84,6 @@ bool ReadBinary(Reader& r, uint8_t item) {
 }
 
 bool ReadUnary(Reader& r, uint8_t item) {
-  if (r.Height < 1) return false;
   Entry& e = r.Stack[r.Height];
   if (e.IsConstant) {
     Flag bad = 0;
@@ -108,19 +98,29 @@ bool ReadUnary(Reader& r, uint8_t item) {
   return true;
 }
 
+// The stack height the item needs is checked before.
+bool ReadOneItem(Reader& r, const compiler::CodeItem& item) {
+  switch (item.Class) {
+    case ItemClass::Field:
+    case ItemClass::Index:
+    case ItemClass::Literal:
+    case ItemClass::Constant:
+    case ItemClass::NoValue: return ReadOperand(r, item);
+    case ItemClass::Unary: return ReadUnary(r, item.Byte);
+    case ItemClass::Binary: return ReadBinary(r, item.Byte);
+    case ItemClass::KeepLeft: r.GiveBack(r.Stack[r.Height--]); return true;
+    case ItemClass::RepEnd:
+    case ItemClass::Skip: return true;
+  }
+  return false;
+}
+
 bool ReadItems(Reader& r, const uint8_t* code) {
   const int length = code[0];
-  for (int p = 1; p <= length; ++p) {
-    const uint8_t item = code[p];
-    bool ok = true;
-    if (compiler::IsOperandItem(item)) {
-      ok = ReadOperand(r, code, p);
-    } else if (compiler::IsTwoOperandItem(item)) {
-      ok = ReadBinary(r, item);
-    } else if (compiler::IsOneOperandItem(item)) {
-      ok = ReadUnary(r, item) && !(item == compiler::ItemRep && p++ == length);
-    }
-    if (!ok) return false;
+  for (int p = 1; p <= length;) {
+    const compiler::CodeItem item = compiler::ReadItem(code, p);
+    if (!compiler::Fits(item, r.Height, StackSize) || !ReadOneItem(r, item)) return false;
+    p += item.Length;
   }
   return r.Height > 0;
 }

@@ -2,6 +2,7 @@
 // stack of 20 reals. Any step without a real result ends the pass, and the
 // sample gives 0; so does code the compiler never writes (a stack overrun,
 // an item cut off by the end of the code, a field outside the row).
+#include "compiler/read_item.h"
 #include "evaluator/evaluator.h"
 #include "evaluator/item_tables.h"
 
@@ -9,32 +10,35 @@ namespace evaluator {
 
 namespace {
 
+using compiler::ItemClass;
 using state::SampleRow;
 
-// Field items within the row; the bytes 0x10..0x7E name no value.
-constexpr int FieldItemsInRow = state::SampleFields;
-
-// The value of operand item `item` at position p, or false when it has none.
-bool OperandValue(const state::ProgramState& state, const SampleRow& row, const uint8_t* code, int& p,
-                  double& v) {
+// The value the operand item of class c at position p pushes, or false
+// when it has none.
+bool OperandValue(const state::ProgramState& state, const SampleRow& row, const uint8_t* code, int p,
+                  ItemClass c, double& v) {
   const uint8_t item = code[p];
-  if (item < FieldItemsInRow) {
-    v = row.Field[item];
-  } else if (item == compiler::ItemIndex) {
+  if (c == ItemClass::Field) {
+    if (compiler::FieldOf(item) >= state::SampleFields) return false;
+    v = row.Field[compiler::FieldOf(item)];
+  } else if (c == ItemClass::Literal) {
+    if (!compiler::IsWhole(code, p, ItemClass::Literal)) return false;
+    v = compiler::LiteralAt(code, p);
+  } else if (c == ItemClass::Constant) {
+    v = compiler::ConstantOf(item);
+  } else if (c == ItemClass::Index) {
     if (state.SampleTable[0] == nullptr) return false;
     v = state.SampleTable[0]->Field[0];
-  } else if (item == compiler::ItemLiteral) {
-    if (p + LiteralBytes > code[0]) return false;
-    v = compiler::DecodeReal48(code + p + 1);
-    p += LiteralBytes;
-  } else if (item > compiler::ItemLiteral) {
-    v = ConstantOperand(item);
   } else {
     return false;
   }
   return true;
 }
 
+// Each branch checks the stack for its own class, and the literal and the
+// end of a repetition move on past the bytes that follow them: so the
+// length and the stack effect are constants to the compiler, and the next
+// item can be read before the table has answered for this one.
 double Run(const state::ProgramState& state, const uint8_t* code, const SampleRow& row) {
   const int length = code[0];
   double stack[StackSize + 1];
@@ -42,18 +46,27 @@ double Run(const state::ProgramState& state, const uint8_t* code, const SampleRo
   Flag bad = 0;
   for (int p = 1; p <= length; ++p) {
     const uint8_t item = code[p];
-    if (compiler::IsOperandItem(item)) {
-      if (h == StackSize || !OperandValue(state, row, code, p, stack[h + 1])) return 0;
+    const ItemClass c = compiler::ClassOf(item);
+    if (compiler::IsOperand(c)) {
+      if (!compiler::HasStackFor(c, h, StackSize)) return 0;
+      if (!OperandValue(state, row, code, p, c, stack[h + 1])) return 0;
       ++h;
-    } else if (compiler::IsTwoOperandItem(item)) {
-      if (h < 2) return 0;
+      if (c == ItemClass::Literal) p += compiler::LengthOf(ItemClass::Literal) - 1;
+    } else if (c == ItemClass::Binary) {
+      if (!compiler::HasStackFor(ItemClass::Binary, h, StackSize)) return 0;
       const double right = stack[h--];
       stack[h] = BinaryRules[item](stack[h], right, bad);
-    } else if (compiler::IsOneOperandItem(item)) {
-      if (h < 1) return 0;
+    } else if (c == ItemClass::Unary) {
+      if (!compiler::HasStackFor(ItemClass::Unary, h, StackSize)) return 0;
       stack[h] = UnaryRules[item](stack[h], bad);
-      if (item == compiler::ItemRep && p++ == length) return 0;
-    }
+    } else if (c == ItemClass::KeepLeft) {
+      if (!compiler::HasStackFor(ItemClass::KeepLeft, h, StackSize)) return 0;
+      --h;
+    } else if (c == ItemClass::RepEnd) {  // the value stays
+      if (!compiler::HasStackFor(ItemClass::RepEnd, h, StackSize)) return 0;
+      if (!compiler::IsWhole(code, p, ItemClass::RepEnd)) return 0;
+      p += compiler::LengthOf(ItemClass::RepEnd) - 1;
+    }  // Skip: nothing
     if (bad) return 0;
   }
   if (h == 0) return 0;

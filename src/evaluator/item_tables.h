@@ -30,18 +30,6 @@ inline constexpr std::array<BinaryRule, 256> BinaryRules = MakeBinaryRules(std::
 inline constexpr std::array<UnaryRule, 256> UnaryRules = MakeUnaryRules(std::make_index_sequence<256>());
 inline constexpr std::array<bool, 256> UnaryIsIdentityRules = MakeUnaryIdentities(std::make_index_sequence<256>());
 
-constexpr int StackSize = 20;
-constexpr int LiteralBytes = compiler::Real48Bytes;
-
-// The value an operand item pushes when it does not depend on the row
-// (everything but the field items, INDEX and the literal).
-inline double ConstantOperand(uint8_t item) {
-  switch (item) {
-    case compiler::ItemPi: return compiler::Pi48;
-    case compiler::ItemSand: return compiler::Sand;
-    case compiler::ItemUndecided: return compiler::Undecided;
-    default: return compiler::Falsk;  // FALSK and the loop start
-  }
-}
+constexpr int StackSize = 20;  // values on the machine's stack
 
 }  // namespace evaluator

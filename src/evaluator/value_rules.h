@@ -189,7 +189,8 @@ constexpr bool UnarySettles = (item >= compiler::ItemLn && item <= compiler::Ite
                               item == compiler::ItemRound || item == compiler::ItemInt || item == compiler::ItemNeg;
 
 // The one-operand item `item` applied to y, before its result is settled.
-// The time units, REP and the items without a rule give y unchanged.
+// The time units and the items without a rule give y unchanged (the end
+// of a repetition runs no rule at all).
 template <int item>
 inline double UnaryValue(double y, Flag& bad) {
   using namespace compiler;

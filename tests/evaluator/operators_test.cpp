@@ -205,6 +205,12 @@ TEST(Items, WithoutRuleGiveTheLeftOperand) {
       {"c7", {L(5), L(9), uint8_t{0xC7}}, 5},
       {"ff", {L(5), L(9), uint8_t{0xFF}}, 5},
   });
+  // The same with values of the row, whose columns are given back.
+  Check({
+      {"c7-of-x", {X, L(9), uint8_t{0xC7}, L(1), ItemPlus}, 4},
+      {"ff-drops-x", {L(5), X, uint8_t{0xFF}, X, ItemTimes}, 15},
+      {"c7-nested", {X, X, X, ItemTimes, uint8_t{0xC7}, X, ItemMinus}, 0},
+  }, 3);
 }
 
 }  // namespace
