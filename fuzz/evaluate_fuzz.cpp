@@ -39,6 +39,26 @@ double RandomValue(Input& in) {
   return std::bit_cast<double>(bits);
 }
 
+// The bytes of some classes of items, in byte order, from the item table.
+struct ByteList {
+  uint8_t Byte[256];
+  int Count;
+  uint8_t Pick(uint8_t choice) const { return Byte[choice % Count]; }
+};
+
+constexpr ByteList BytesOf(compiler::ItemClass a, compiler::ItemClass b) {
+  ByteList list{};
+  for (int i = 0; i < 256; ++i)
+    if (compiler::ItemClasses[i] == a || compiler::ItemClasses[i] == b) list.Byte[list.Count++] = static_cast<uint8_t>(i);
+  return list;
+}
+
+using compiler::ItemClass;
+constexpr ByteList Constants = BytesOf(ItemClass::Constant, ItemClass::Constant);
+constexpr ByteList OneOperand = BytesOf(ItemClass::Unary, ItemClass::RepEnd);
+constexpr ByteList TwoOperands = BytesOf(ItemClass::Binary, ItemClass::KeepLeft);
+constexpr ByteList DoNothing = BytesOf(ItemClass::Skip, ItemClass::Skip);
+
 // Pieces of well-formed code; a choice byte picks what comes next, within
 // what the stack height allows.
 void BuildCode(Input& in, uint8_t* code) {
@@ -51,22 +71,22 @@ void BuildCode(Input& in, uint8_t* code) {
     if ((kind == 0 || height == 0) && height < 20) {
       if (item % 8 == 0) {
         put(compiler::ItemLiteral);
-        for (int i = 0; i < 6; ++i) put(in.Byte());
+        for (int i = 0; i < compiler::Real48Bytes; ++i) put(in.Byte());
       } else if (item % 8 < 4) {
         put(item % state::SampleFields);
       } else {
-        put(item % 2 ? compiler::ItemIndex : static_cast<uint8_t>(0x81 + item % 5));
+        put(item % 2 ? compiler::ItemIndex : Constants.Pick(item));
       }
       ++height;
     } else if (kind == 1 || height == 1) {
-      const uint8_t one = static_cast<uint8_t>(0xD8 + item % 33);
+      const uint8_t one = OneOperand.Pick(item);
       put(one);
-      if (one == compiler::ItemRep) put(in.Byte());
+      if (compiler::ItemClasses[one] == ItemClass::RepEnd) put(in.Byte());
     } else if (kind == 2) {
-      put(item % 2 ? static_cast<uint8_t>(0xC1 + item % 23) : static_cast<uint8_t>(0xF9 + item % 7));
+      put(TwoOperands.Pick(item));
       --height;
     } else {
-      put(static_cast<uint8_t>(0x86 + item % 0x3B));  // bytes that do nothing
+      put(DoNothing.Pick(item));
     }
   }
   code[0] = static_cast<uint8_t>(length);
