@@ -17,6 +17,8 @@ namespace compiler {
 
 namespace {
 
+using state::TypeLetter;
+
 // The operator stack, the type stack and the evaluation machine's value
 // stack each hold 20 entries; the code area holds 255 bytes.
 constexpr int StackLimit = 20;
@@ -34,7 +36,7 @@ struct Compile {
   PreparedFormula Prepared;
   PendingOperator Ops[StackLimit];
   int OpHeight;
-  char Types[StackLimit];  // one type letter per pending operand
+  TypeLetter Types[StackLimit];  // one per pending operand
   int TypeHeight;
   // Loop start items whose REP is still waiting: each is a value on the
   // machine's stack that has no type letter.
@@ -73,45 +75,49 @@ bool HasRoom(const Compile& c, int bytes) { return c.Length + bytes <= CodeLimit
 void Put(Compile& c, uint8_t byte) { c.Code[++c.Length] = byte; }
 bool ValueRoom(const Compile& c) { return c.TypeHeight + c.LoopStarts < StackLimit; }
 
-bool IsNumber(char t) { return t == 'I' || t == 'R'; }
+bool IsNumber(TypeLetter t) { return t == TypeLetter::Integer || t == TypeLetter::Real; }
 
 struct Reduction {
   uint8_t Item;
-  char Type;  // the new top of the type stack
+  TypeLetter Type;  // the new top of the type stack
   bool Fits;
 };
 
-// The item a reduction writes and the type it leaves, by the code range of
-// the operator; t1 is the right (or only) operand's type, t2 the left's.
+// The item a reduction writes and the type it leaves, by the word class
+// of the operator; t1 is the right (or only) operand's type, t2 the left's.
 // Where the types do not fit, the type is still set, so that operators
 // reduced after a failed one go on from it.
-constexpr bool In(uint8_t c, uint8_t first, uint8_t last) { return c >= first && c <= last; }
-
-Reduction TypeRule(uint8_t c, char t1, char t2) {
+Reduction TypeRule(uint8_t c, TypeLetter t1, TypeLetter t2) {
+  using T = TypeLetter;
   const bool numbers = IsNumber(t1) && IsNumber(t2);
-  const char arithmetic = t1 == 'I' && t2 == 'I' ? 'I' : 'R';
-  if (In(c, 0xC1, 0xC7)) {  // AND .. NXOR: bitwise on numbers, else logical
-    if (numbers) return {c, 'I', true};
-    return {static_cast<uint8_t>(c + LogicalItemOffset), 'L', t1 == 'L' && t2 == 'L'};
+  const T arithmetic = t1 == T::Integer && t2 == T::Integer ? T::Integer : T::Real;
+  if (c < KeywordBase) return {c, t1, true};
+  switch (KeywordOf(c).Class) {
+    case WordClass::Logical:  // AND .. NXOR: bitwise on numbers, else logical
+      if (numbers) return {c, T::Integer, true};
+      return {static_cast<uint8_t>(c + LogicalItemOffset), T::Logical, t1 == T::Logical && t2 == T::Logical};
+    case WordClass::Relation: return {c, T::Logical, numbers || t1 == t2};
+    case WordClass::TextRelation: return {c, T::Logical, t1 == T::Text && t2 == T::Text};
+    case WordClass::Additive:
+    case WordClass::Power: return {c, arithmetic, numbers};
+    case WordClass::Multiplicative:
+      if (c == ItemTimes) return {c, arithmetic, numbers};
+      if (c == ItemDivide) return {c, T::Real, numbers};
+      return {c, T::Integer, numbers};  // DIV MOD MUL
+    case WordClass::TimeUnit: return {c, T::Integer, t1 == T::Time};
+    case WordClass::DateUnit: return {c, T::Integer, t1 == T::Date};
+    case WordClass::Repetition: return {c, t1, t1 == T::Logical};
+    case WordClass::Function:
+      if (c == ItemAbs) return {c, t1, true};             // any type
+      if (c == ItemRound) return {c, t1, IsNumber(t1)};   // keeps the type
+      if (c == ItemInt) return {c, T::Integer, IsNumber(t1)};
+      return {c, T::Real, IsNumber(t1)};  // LN .. FRAC
+    case WordClass::Not:  // bitwise on a number, logical on a logical value
+      if (t1 == T::Logical) return {static_cast<uint8_t>(c + LogicalNotOffset), T::Logical, true};
+      return {c, T::Integer, IsNumber(t1)};
+    case WordClass::Negation: return {c, t1, IsNumber(t1)};
+    default: return {c, t1, true};
   }
-  if (In(c, 0xC8, 0xCD)) return {c, 'L', numbers || t1 == t2};        // relations
-  if (In(c, 0xCE, 0xCF)) return {c, 'L', t1 == 'S' && t2 == 'S'};     // text relations
-  if (In(c, 0xD0, 0xD2) || c == 0xD7) return {c, arithmetic, numbers};  // - + * ^
-  if (c == 0xD3) return {c, 'R', numbers};                            // /
-  if (In(c, 0xD4, 0xD6)) return {c, 'I', numbers};                    // DIV MOD MUL
-  if (In(c, 0xD8, 0xDA)) return {c, 'I', t1 == 'T'};                  // time units
-  if (In(c, 0xDB, 0xDD)) return {c, 'I', t1 == 'D'};                  // date units
-  if (c == 0xDF) return {c, t1, t1 == 'L'};                           // REP
-  if (In(c, 0xE0, 0xF1)) return {c, 'R', IsNumber(t1)};               // LN .. FRAC
-  if (c == 0xF2) return {c, t1, true};                                // ABS: any type
-  if (In(c, 0xF3, 0xF4)) return {c, t1, IsNumber(t1)};                // ROUND keeps the type
-  if (c == 0xF5) return {c, 'I', IsNumber(t1)};                       // INT
-  if (c == 0xF6) {  // NOT: bitwise on a number, logical on a logical value
-    if (t1 == 'L') return {static_cast<uint8_t>(c + LogicalNotOffset), 'L', true};
-    return {c, 'I', IsNumber(t1)};
-  }
-  if (c == 0xF7) return {c, t1, IsNumber(t1)};  // negation
-  return {c, t1, true};
 }
 
 // Pops the top operator and writes its item. A type that does not fit
@@ -124,8 +130,8 @@ Outcome ReduceOnce(Compile& c) {
   // A bracket or prefix operator with no operand before it at all, as in
   // "()" or "SIN", or a two-operand operator missing one.
   if (c.TypeHeight == 0) return Stop(c, MsgNumberMissing);
-  const char t1 = c.Types[c.TypeHeight - 1];
-  char t2 = 0;
+  const TypeLetter t1 = c.Types[c.TypeHeight - 1];
+  TypeLetter t2 = TypeLetter::None;
   if (IsTwoOperandCode(op.Code)) {
     if (--c.TypeHeight == 0) return Stop(c, MsgNumberMissing);
     t2 = c.Types[c.TypeHeight - 1];
@@ -164,11 +170,11 @@ bool PushEntry(Compile& c, uint8_t code, uint8_t loopStart = 0) {
 // Writes an operand item and reduces the prefix operators waiting for it.
 // A failed reduction does not stop the others; the leftmost failure is the
 // one reported.
-bool EmitOperand(Compile& c, const uint8_t* bytes, int count, char type) {
+bool EmitOperand(Compile& c, const uint8_t* bytes, int count, TypeLetter type) {
   if (c.AfterOperand) return Fail(c, MsgOperatorMissing);
   if (!HasRoom(c, count) || !ValueRoom(c)) return FailTooLong(c);
   for (int i = 0; i < count; ++i) Put(c, bytes[i]);
-  c.Types[c.TypeHeight++] = type == 'C' ? 'S' : type;
+  c.Types[c.TypeHeight++] = type == TypeLetter::Character ? TypeLetter::Text : type;
   bool failed = false;
   while (c.OpHeight > 0 && c.Ops[c.OpHeight - 1].Code > LastTwoOperandCode) {
     const Outcome o = ReduceOnce(c);
@@ -180,12 +186,12 @@ bool EmitOperand(Compile& c, const uint8_t* bytes, int count, char type) {
   return true;
 }
 
-bool EmitItem(Compile& c, uint8_t item, char type) { return EmitOperand(c, &item, 1, type); }
+bool EmitItem(Compile& c, uint8_t item, TypeLetter type) { return EmitOperand(c, &item, 1, type); }
 
-bool EmitLiteral(Compile& c, double value, char type) {
-  uint8_t bytes[7] = {ItemLiteral};
+bool EmitLiteral(Compile& c, double value, TypeLetter type) {
+  uint8_t bytes[LengthOf(ItemClass::Literal)] = {ItemLiteral};
   if (!EncodeReal48(value, bytes + 1)) return Fail(c, MsgIllegalNumber);
-  return EmitOperand(c, bytes, 7, type);
+  return EmitOperand(c, bytes, LengthOf(ItemClass::Literal), type);
 }
 
 bool PushOperator(Compile& c, uint8_t code) {
@@ -222,14 +228,14 @@ bool CloseBracket(Compile& c) {
 
 bool ActOnWord(Compile& c, const Token& t) {
   const uint8_t code = LookupWord(t.Name());
-  if (code == CodeOf("PI")) return EmitItem(c, ItemPi, 'R');
-  if (code == CodeOf("FALSK")) return EmitItem(c, ItemFalsk, 'L');
-  if (code == CodeOf("SAND")) return EmitItem(c, ItemSand, 'L');
+  if (code == CodeOf("PI")) return EmitItem(c, ItemPi, TypeLetter::Real);
+  if (code == CodeOf("FALSK")) return EmitItem(c, ItemFalsk, TypeLetter::Logical);
+  if (code == CodeOf("SAND")) return EmitItem(c, ItemSand, TypeLetter::Logical);
   if (code != NoKeyword) return PushOperator(c, code);
   const char* message = nullptr;
   const uint8_t item = ResolveName(c.State, t.Name(), message);
   if (item == NameFailed) return Fail(c, message);
-  return EmitItem(c, item, item == ItemIndex ? 'I' : c.State.VariableTypes[item & ItemFieldLast]);
+  return EmitItem(c, item, item == ItemIndex ? TypeLetter::Integer : c.State.VariableTypes[item & ItemFieldLast]);
 }
 
 bool ActOnToken(Compile& c, const Token& t) {
@@ -240,9 +246,9 @@ bool ActOnToken(Compile& c, const Token& t) {
       return PushEntry(c, ItemBracket);
     case TokenKind::Text:
       if (c.TextsTaken == c.Prepared.TextCount) return Fail(c, MsgIllegalNumber);
-      return EmitLiteral(c, c.Prepared.TextValues[c.TextsTaken++], 'S');
+      return EmitLiteral(c, c.Prepared.TextValues[c.TextsTaken++], TypeLetter::Text);
     case TokenKind::Literal: return EmitLiteral(c, t.Value, t.Type);
-    case TokenKind::Question: return EmitItem(c, ItemUndecided, 'L');
+    case TokenKind::Question: return EmitItem(c, ItemUndecided, TypeLetter::Logical);
     case TokenKind::Relation:
     case TokenKind::Operator: return PushOperator(c, t.Code);
     case TokenKind::Word: return ActOnWord(c, t);

@@ -46,7 +46,7 @@ Token Literal(int last, double v) {
   t.Kind = TokenKind::Literal;
   t.Last = last;
   t.Value = v;
-  t.Type = v == std::trunc(v) ? 'I' : 'R';
+  t.Type = v == std::trunc(v) ? state::TypeLetter::Integer : state::TypeLetter::Real;
   return t;
 }
 
@@ -61,7 +61,7 @@ Token ReadHex(const PreparedFormula& p, int first) {
   double held;
   if (e == first || !ToReal48(v, held)) return Illegal(first);
   Token t = Literal(e, held);
-  t.Type = 'I';
+  t.Type = state::TypeLetter::Integer;
   return t;
 }
 

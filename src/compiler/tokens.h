@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "compiler/prepare_formula.h"
+#include "state/program_state.h"
 
 namespace compiler {
 
@@ -32,7 +33,7 @@ struct Token {
   TokenKind Kind;
   int Last;          // position of the token's last character
   double Value;      // Literal: the value as the 6-byte real holds it
-  char Type;         // Literal: 'I' without a fractional part, else 'R'
+  state::TypeLetter Type;  // Literal: Integer without a fractional part, else Real
   uint8_t Code;      // Relation, Operator
   char Word[WordBuffer];
   uint8_t WordLength;

@@ -15,6 +15,20 @@ constexpr int SampleRows = 1024;
 constexpr int SampleFields = 16;
 constexpr int VariableNameCount = 10;
 
+// The type letters of the compiler: each field's in VariableTypes, and each
+// pending operand's on the compiler's type stack. At run time every value
+// is a real. None is the letter of no type.
+enum class TypeLetter : char {
+  None = 0,
+  Integer = 'I',
+  Real = 'R',
+  Logical = 'L',
+  Text = 'S',
+  Time = 'T',
+  Date = 'D',
+  Character = 'C',  // a character field, taken as Text
+};
+
 struct CurveSlot {
   std::string FormulaText;  // code page 865, at most 255 characters
   uint8_t Code[CodeBytes];  // byte 0: length L; bytes 1..L: postfix items
@@ -31,7 +45,7 @@ struct ProgramState {
   int16_t FormulaCount;
   int16_t NameCount;
   std::string VariableNames[VariableNameCount];  // W X Y Y2 .. Y8
-  char VariableTypes[16];                        // 'R' for 1..9, else 0
+  TypeLetter VariableTypes[16];                  // Real for 1..9, else None
   bool ErrorFlag;
   std::string ErrorMessage;
   int16_t ErrorPos;  // 1-based position in the formula text, 0 = none
@@ -44,7 +58,7 @@ struct ProgramState {
 };
 
 // Fills the slots and name tables: every slot empty with the range 0..0,
-// slot 1 with 0..10; names W, X, Y, Y2..Y8; types 'R' for fields 1..9.
+// slot 1 with 0..10; names W, X, Y, Y2..Y8; types Real for fields 1..9.
 inline void InitTables(ProgramState& s) {
   for (int slot = 1; slot <= SlotCount; ++slot) {
     CurveSlot& c = s.Slots[slot];
@@ -52,7 +66,7 @@ inline void InitTables(ProgramState& s) {
     c.FormulaText.clear();
     c.XMin = 0;
     c.XMax = 0;
-    s.VariableTypes[slot] = 'R';
+    s.VariableTypes[slot] = TypeLetter::Real;
     s.VariableNames[slot - 1] = std::string(1, static_cast<char>(slot + 86));
   }
   for (int k = 3; k <= 9; ++k) s.VariableNames[k] = "Y" + std::string(1, static_cast<char>('0' + k - 1));
