@@ -29,12 +29,15 @@ const std::string EmptyFormula = "formlen er tom";
 const std::string FormulaTooLong = "formlen har mere end 250 tegn (et formelvindue rummer 250)";
 const std::string LowerNotANumber = "Min. X er ikke et tal";
 const std::string UpperNotANumber = "Max. X er ikke et tal";
+const std::string LowerTooLong = "Min. X har mere end 10 tegn (et intervalfelt rummer 10)";
+const std::string UpperTooLong = "Max. X har mere end 10 tegn (et intervalfelt rummer 10)";
 const std::string RangeNotOrdered = "Min. X skal v\x91re mindre end Max. X";
 const std::string NameNot865 = "filnavnet har tegn, som tegns\x91t 865 ikke har: ";
 const std::string StandardOutputName = "-";
 const std::string VersionText = "kurvex " KURVEX_VERSION "\n";
 
 constexpr size_t FormulaWindowChars = 250;  // what the formula window holds
+constexpr size_t RangeFieldChars = 10;      // what a range field holds
 // Marks a character without a code page 865 byte while converting; no
 // argument holds a NUL.
 constexpr uint8_t NoByte = 0;
@@ -71,16 +74,31 @@ std::string Utf8(const std::string& cp865) { return LinesToUtf8(cp865); }
   platform::EndProgram(pc, err, err ? Utf8(ProgramName) + "standard-output: " + std::strerror(err) : "");
 }
 
+// The formula window and the range fields keep no blanks at a text's end.
+void TrimTrailingBlanks(std::string& text) {
+  const size_t kept = text.find_last_not_of(' ');
+  text.resize(kept == std::string::npos ? 0 : kept + 1);
+}
+
+// A range end as the field leaves it, or the end of the program.
+std::string RangeFieldText(platform::Pc& pc, const std::string& arg, int k, const std::string& tooLong) {
+  std::string text = arg;
+  TrimTrailingBlanks(text);
+  if (text.size() > RangeFieldChars) DataError(pc, k, tooLong, arg, RangeFieldChars);
+  return text;
+}
+
 // Compiles formula k (1-based) into slot k with the names of the formulas
 // before it, as the entry loop does, or ends with the compiler's message.
 void CompileArgument(state::ProgramState& s, platform::Pc& pc, const CommandFormula& f, int k) {
   std::string text;
   if (!platform::Utf8ToCp865(f.Text, text, NoByte)) DataError(pc, k, NotUtf8, "", 0);
-  if (text.empty()) DataError(pc, k, EmptyFormula, "", 0);
   // A character the program cannot hold is left to the compiler, which
   // stops there, as it does for one in a formula file.
   for (char& c : text)
     if (static_cast<uint8_t>(c) == NoByte) c = static_cast<char>(0xAF);  // "¤"
+  TrimTrailingBlanks(text);
+  if (text.empty()) DataError(pc, k, EmptyFormula, "", 0);
   if (text.size() > FormulaWindowChars) DataError(pc, k, FormulaTooLong, Utf8(text), FormulaWindowChars);
   s.FormulaCount = static_cast<int16_t>(k - 1);
   s.NameCount = static_cast<int16_t>(k);
@@ -89,11 +107,14 @@ void CompileArgument(state::ProgramState& s, platform::Pc& pc, const CommandForm
   if (s.ErrorFlag) DataError(pc, k, s.ErrorMessage, Utf8(text), s.ErrorPos > 0 ? s.ErrorPos - 1 : 0);
 }
 
-// The range of formula k, read as the range fields read their text.
+// The range of formula k, read as the range fields read their text: at
+// most 10 characters, blanks in front allowed.
 void ReadRangeArguments(state::ProgramState& s, platform::Pc& pc, const CommandFormula& f, int k) {
   state::CurveSlot& slot = s.Slots[k];
-  if (!numtext::ReadRangeNumber(f.XMin, slot.XMin)) DataError(pc, k, LowerNotANumber, f.XMin, 0);
-  if (!numtext::ReadRangeNumber(f.XMax, slot.XMax)) DataError(pc, k, UpperNotANumber, f.XMax, 0);
+  if (!numtext::ReadRangeNumber(RangeFieldText(pc, f.XMin, k, LowerTooLong), slot.XMin))
+    DataError(pc, k, LowerNotANumber, f.XMin, 0);
+  if (!numtext::ReadRangeNumber(RangeFieldText(pc, f.XMax, k, UpperTooLong), slot.XMax))
+    DataError(pc, k, UpperNotANumber, f.XMax, 0);
   if (!(slot.XMin < slot.XMax)) DataError(pc, k, RangeNotOrdered, f.XMin + " " + f.XMax, 0);
 }
 

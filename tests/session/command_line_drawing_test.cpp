@@ -154,6 +154,21 @@ TEST(CommandLineDrawing, FormatOptionOverridesTheName) {
   EXPECT_EQ(Joined(r.Files), "PLOT.HGL ") << "no formula file without --fkt";
 }
 
+// Blanks at the end of a formula or a range end are dropped, as the
+// formula window and the range fields drop them; blanks in front of a
+// range end are read as the field reads them.
+TEST(CommandLineDrawing, ArgumentsAreTakenAsTheWindowAndTheFieldsLeaveThem) {
+  const TempDir dir;
+  const CommandResult r = RunCommandIn(dir.Path, {"--fkt", "-o", "PLOT.HGL", "X*SIN(X)  ", "   0", "10  "});
+  EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
+  std::string plot, golden, formulas;
+  EXPECT_TRUE(ReadFile(dir.Path + "/PLOT.HGL", plot));
+  EXPECT_TRUE(ReadFile(std::string(KURVEX_SOURCE_DIR) + "/tests/session/golden/x_sin_x.hgl", golden));
+  EXPECT_TRUE(plot == golden);
+  EXPECT_TRUE(ReadFile(dir.Path + "/PLOT.FKT", formulas));
+  EXPECT_EQ(formulas, "1:X*SIN(X)\r\n");
+}
+
 // The test formulas of the interactive start are neither read nor changed.
 TEST(CommandLineDrawing, TestFormulaFileIsLeftAlone) {
   const Drawing d = Drawings()[0];
@@ -204,6 +219,11 @@ TEST(CommandLineDrawing, FaultsEndWithTheirMessageAndWriteNothing) {
        {"-o", "A.SVG", "X", "0", ".5"},
        control::ExitDataError,
        "kurvex: formel 1: Max. X er ikke et tal\n  .5\n  ^\n"},
+      {"range-end-longer-than-its-field",
+       {"-o", "A.SVG", "X", "0", "6.283185307"},
+       control::ExitDataError,
+       "kurvex: formel 1: Max. X har mere end 10 tegn (et intervalfelt rummer 10)\n  6.283185307\n            ^\n"},
+      {"blank-formula", {"-o", "A.HGL", "   ", "0", "1"}, control::ExitDataError, "kurvex: formel 1: formlen er tom\n"},
       {"range-not-ordered",
        {"-o", "A.SVG", "X", "0", "1", "X", "5", "5"},
        control::ExitDataError,
