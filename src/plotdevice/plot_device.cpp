@@ -17,7 +17,6 @@ namespace {
 
 const std::string LinePenUp = "LT;PU";
 const std::string LinePenDown = ";PD";
-const std::string LineEnd = ";";
 const std::string HorizontalLabel = "DI;PU";
 const std::string VerticalLabel = "DI0,100;PU";
 // Character width and height in centimetres, then the label text itself.
@@ -117,8 +116,7 @@ void PlotLine(platform::Pc& pc, PlotStream& s, int16_t x1, int16_t y1, int16_t x
     PutPlotText(pc, s, LinePenUp);
     PutPlotPoint(pc, s, x1, y1);
     PutPlotText(pc, s, LinePenDown);
-    PutPlotPoint(pc, s, x2, y2);
-    PutPlotText(pc, s, LineEnd);
+    PutPlotPointEnd(pc, s, x2, y2);
     if (WriteFailed(s)) return;  // the line whose bytes could not be written is not drawn
     if (s.Record) RecordLine(*s.Record, platform::GetColor(pc), x1, y1, x2, y2);
   }
@@ -133,8 +131,7 @@ void PlotLineTo(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y) {
     return;
   }
   if (s.PolylineOpen) {
-    PutPlotPoint(pc, s, x, y);  // turns the ";" that ended the list into ","
-    PutPlotText(pc, s, LineEnd);
+    PutPlotPointEnd(pc, s, x, y);  // turns the ";" that ended the list into ","
     if (WriteFailed(s)) return;
     if (s.Record) RecordLineTo(*s.Record, x, y);
     platform::LineTo(pc, x, y);

@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <cstring>
 #include <string_view>
 
@@ -48,21 +47,66 @@ std::string_view LineTypePattern(uint8_t style) {
 
 constexpr int32_t BufferPos(int32_t byteNumber) { return byteNumber % PlotBufferSize; }
 
-// Stores bytes as they are, flushing first whenever the buffer holds
-// 2048 unwritten bytes. A fresh stream (PlotLast -1) never flushes first.
-// Once a write has failed nothing more is stored.
+// Stores bytes as they are, a run at a time up to the buffer's end,
+// flushing first whenever the buffer holds 2048 unwritten bytes. A fresh
+// stream (PlotLast -1) never flushes first. Once a write has failed
+// nothing more is stored.
 void StoreBytes(PlotStream& s, const char* bytes, size_t count) {
-  for (size_t i = 0; i < count && s.WriteError == 0; ++i) {
+  while (count > 0 && s.WriteError == 0) {
     if (BufferPos(s.PlotLast) == PlotBufferSize - 1 && FlushPlotStream(s) != 0) return;
-    ++s.PlotLast;
-    s.PlotBuffer[BufferPos(s.PlotLast)] = static_cast<uint8_t>(bytes[i]);
+    const int32_t next = BufferPos(s.PlotLast + 1);
+    const size_t room = static_cast<size_t>(PlotBufferSize - next);
+    const size_t run = count < room ? count : room;
+    std::memcpy(s.PlotBuffer + next, bytes, run);
+    s.PlotLast += static_cast<int32_t>(run);
+    bytes += run;
+    count -= run;
   }
 }
 
+// Eleven characters hold every 32-bit number, sign included.
+constexpr size_t DecimalMax = 11;
+
+// "00" to "99": the number written two digits at a time.
+constexpr char DigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+// Plotter units have at most five digits; the loop is for the rest.
+int DigitCount(uint32_t v) {
+  if (v < 100000) return v < 100 ? (v < 10 ? 1 : 2) : (v < 1000 ? 3 : (v < 10000 ? 4 : 5));
+  int n = 6;
+  for (uint32_t limit = 1000000; v >= limit && n < 10; limit *= 10) ++n;
+  return n;
+}
+
+// Writes `value` in decimal at `at`: no leading zeros, a "-" before a
+// negative number. Returns the end.
+inline char* PutDecimal(char* at, int32_t value) {
+  uint32_t rest = static_cast<uint32_t>(value);
+  if (value < 0) {
+    *at++ = '-';
+    rest = 0u - rest;
+  }
+  char* const end = at + DigitCount(rest);
+  char* p = end;
+  while (rest >= 100) {
+    p -= 2;
+    std::memcpy(p, DigitPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  if (rest >= 10) {
+    p -= 2;
+    std::memcpy(p, DigitPairs + 2 * rest, 2);
+  } else {
+    *--p = static_cast<char>('0' + rest);
+  }
+  return end;
+}
+
 void StoreNumber(PlotStream& s, int32_t value) {
-  char digits[12];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  StoreBytes(s, digits, static_cast<size_t>(end - digits));
+  char digits[DecimalMax];
+  StoreBytes(s, digits, static_cast<size_t>(PutDecimal(digits, value) - digits));
 }
 
 // Screen pixels to plotter units; truncation toward zero. Beyond 16 bits
@@ -139,6 +183,11 @@ void OpenPlotStream(platform::Pc& pc, PlotStream& s) {
 }
 
 void PutPlotText(platform::Pc& pc, PlotStream& s, const std::string& text) {
+  // A solid line style has no pattern: the text is stored as it is.
+  if (LineTypePattern(platform::GetLineStyle(pc)).empty()) {
+    StoreBytes(s, text.data(), text.size() < MaxPlotText ? text.size() : MaxPlotText);
+    return;
+  }
   char expanded[MaxPlotText];
   StoreBytes(s, expanded, ExpandLineType(pc, text.data(), text.size(), expanded));
 }
@@ -166,27 +215,59 @@ int ClosePlotStream(platform::Pc& pc, PlotStream& s) {
 
 void SelectPen(PlotStream& s, uint16_t color) {
   const int32_t pen = color == BlackColor ? BlackPen : color == WhiteColor ? WhitePen : int32_t{color} + 1;
-  StoreRaw(s, "SP", 2);
-  StoreNumber(s, pen);
-  StoreRaw(s, ";", 1);
+  char text[2 + DecimalMax + 1] = {'S', 'P'};
+  char* end = PutDecimal(text + 2, pen);
+  *end++ = ';';
+  StoreBytes(s, text, static_cast<size_t>(end - text));
   s.PolylineOpen = false;
 }
 
-void PutPlotPoint(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y) {
+namespace {
+
+// "x,y" and, when `endLine`, the ";" that ends the line; returns the end.
+constexpr size_t PointTextMax = 2 * DecimalMax + 2;
+char* PutPointText(char* at, int16_t x, int16_t y, bool endLine) {
+  at = PutDecimal(at, x);
+  *at++ = ',';
+  at = PutDecimal(at, y);
+  if (endLine) *at++ = ';';
+  return at;
+}
+
+// The point in plotter units, with the ";" that ends its line when
+// `endLine` (the pen and line type that follow a stream's first point come
+// before the ";").
+void StorePoint(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y, bool endLine) {
   const int16_t px = PlotterUnits(int32_t{x} + s.ViewOriginX, s.PlotScaleX, s.ScreenMaxX);
   const int16_t py = PlotterUnits(int32_t{s.ScreenMaxY} - y - s.ViewOriginY, s.PlotScaleY, s.ScreenMaxY);
   // The ";" that ended the open polyline is still in the buffer: a flush
   // only ever happens right before a new byte is stored.
   if (s.PolylineOpen && s.PlotLast >= 0) s.PlotBuffer[BufferPos(s.PlotLast)] = ',';
-  StoreNumber(s, px);
-  StoreRaw(s, ",", 1);
-  StoreNumber(s, py);
+  // Where the whole text fits in front of the buffer's end it is written
+  // there directly: no flush can fall inside it.
+  const int32_t used = BufferPos(s.PlotLast) + 1;
+  if (!s.PenPending && s.WriteError == 0 && used + static_cast<int32_t>(PointTextMax) <= PlotBufferSize) {
+    char* const at = reinterpret_cast<char*>(s.PlotBuffer) + used;
+    s.PlotLast += static_cast<int32_t>(PutPointText(at, px, py, endLine) - at);
+    return;
+  }
+  char text[PointTextMax];
   if (s.PenPending) {
     // Every stream gets a pen and a line type right behind its first point.
+    StoreBytes(s, text, static_cast<size_t>(PutPointText(text, px, py, false) - text));
     s.PenPending = false;
     SelectPen(s, platform::GetColor(pc));
     PutPlotText(pc, s, LineType);
+    if (endLine) StoreBytes(s, ";", 1);
+    return;
   }
+  StoreBytes(s, text, static_cast<size_t>(PutPointText(text, px, py, endLine) - text));
 }
+
+}  // namespace
+
+void PutPlotPoint(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y) { StorePoint(pc, s, x, y, false); }
+
+void PutPlotPointEnd(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y) { StorePoint(pc, s, x, y, true); }
 
 }  // namespace plotdevice

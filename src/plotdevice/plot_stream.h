@@ -54,5 +54,8 @@ int FlushPlotStream(PlotStream& stream);
 int ClosePlotStream(platform::Pc& pc, PlotStream& stream);
 void SelectPen(PlotStream& stream, uint16_t color);
 void PutPlotPoint(platform::Pc& pc, PlotStream& stream, int16_t x, int16_t y);
+// The point followed by the ";" that ends its line: the same bytes as
+// PutPlotPoint and then PutPlotText(";").
+void PutPlotPointEnd(platform::Pc& pc, PlotStream& stream, int16_t x, int16_t y);
 
 }  // namespace plotdevice

@@ -36,6 +36,7 @@ TEST(PlotStream, PenOfEachColour) {
   } cases[] = {
       {"black", 0, "SP16;"}, {"white", 15, "SP1;"}, {"cyan", 3, "SP4;"},
       {"light-red", 12, "SP13;"}, {"blue", 1, "SP2;"}, {"beyond-15", 300, "SP301;"},
+      {"six-digits", 65535, "SP65536;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -115,6 +116,25 @@ TEST(PlotStream, FileGrowsOneFullBufferAtATime) {
   EXPECT_EQ(r.File(), first + second);
   pd::ClosePlotStream(*r.Pc, *r.Stream);
   EXPECT_EQ(r.File(), first + second + "E" + Trailer);
+}
+
+// A continued line's point and ";" reach the file the same wherever the
+// buffer ends: before, inside or just after them, and when the ";" that
+// turns into "," is the buffer's last byte.
+TEST(PlotStream, ContinuedPointAcrossTheBufferEnd) {
+  const std::string point = "5592,3753;";  // (320, 240)
+  for (size_t before = 0; before <= point.size() + 1; ++before) {
+    SCOPED_TRACE(before);
+    StreamRig r;
+    r.Fill(2048 - Header.size() - before - 1);
+    pd::PutPlotText(*r.Pc, *r.Stream, ";");
+    r.Stream->PolylineOpen = true;
+    r.Stream->PenPending = false;
+    pd::PutPlotPointEnd(*r.Pc, *r.Stream, 320, 240);
+    pd::PutPlotPointEnd(*r.Pc, *r.Stream, 639, 0);
+    const std::string filler(2048 - Header.size() - before - 1, 'A');
+    EXPECT_EQ(r.Drawing(), filler + "," + "5592,3753,11167,7522;");
+  }
 }
 
 TEST(PlotStream, FirstFlushReplacesAnOldFileAndLaterOnesAppend) {
