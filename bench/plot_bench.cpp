@@ -1,11 +1,11 @@
 // One whole drawing of six formulas, end to end: the mode switch and
 // clearing, sampling, evaluation into the sample rows, both axes, tick
 // marks, end values, the curves and their numbers, and with plot output on
-// the HP-GL of every stroke into the stream and its file.
+// the HP-GL of every stroke into the stream and its file. The six formulas
+// are those of the README's drawing.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "compiler/compiler.h"
@@ -35,44 +35,49 @@ void CompileSix(plottest::PlotRig& rig) {
   rig.State->FormulaCount = 6;
 }
 
-enum class Output { ScreenOnly, Discarded, File };
+enum class Output { ScreenOnly, Stream, DevNull, File };
 
 void PlotSixFormulas(benchmark::State& bench, Output output) {
   plottest::PlotRig rig;
   CompileSix(rig);
   std::string dir;
-  const bool plotOutput = output != Output::ScreenOnly;
-  if (output == Output::Discarded) rig.Stream->PlotFileName = "/dev/null";
+  rig.Stream->PlotOutputOn = output != Output::ScreenOnly;
+  // The stream of a drawing saved in another format is encoded just the
+  // same, and its full buffers are dropped instead of written.
+  if (output == Output::Stream) rig.Stream->Format = plotdevice::PlotFormat::Svg;
+  if (output == Output::DevNull) rig.Stream->PlotFileName = "/dev/null";
   if (output == Output::File) {
     dir = testkit::MakeTempDir();
     if (dir.empty()) std::abort();
     rig.Stream->PlotFileName = dir + "/CURVES01.HGL";
   }
-  rig.Stream->PlotOutputOn = plotOutput;
   for (auto _ : bench) {
-    rig.Draw();
+    if (rig.Draw() != 0) {
+      bench.SkipWithError("the plot file could not be written");
+      break;
+    }
     benchmark::DoNotOptimize(rig.Pc->Graph.Pixels[0][0]);
   }
-  if (output == Output::File) {
-    std::error_code ec;
-    const auto bytes = std::filesystem::file_size(rig.Stream->PlotFileName, ec);
-    if (!ec) bench.counters["file_bytes"] = static_cast<double>(bytes);
-    testkit::RemoveDir(dir);
-  }
+  if (output != Output::ScreenOnly) bench.counters["stream_bytes"] = rig.Stream->PlotLast + 1;
+  if (output == Output::File) testkit::RemoveDir(dir);
 }
 
 // Plot output off: the screen only (colour changes and labels still go
 // into the stream, lines do not).
 void BM_PlotSixFormulas(benchmark::State& bench) { PlotSixFormulas(bench, Output::ScreenOnly); }
-// Plot output on, every stroke encoded into the 2048-byte buffer and each
-// full buffer handed to the system, which discards it: the program's own
-// work without the file system's.
-void BM_PlotSixFormulasWithPlotStream(benchmark::State& bench) { PlotSixFormulas(bench, Output::Discarded); }
+// Plot output on: every stroke encoded as HP-GL into the 2048-byte buffer,
+// each full buffer then dropped: the program's own work, without the
+// system's.
+void BM_PlotSixFormulasWithPlotStream(benchmark::State& bench) { PlotSixFormulas(bench, Output::Stream); }
+// As above, each full buffer written to /dev/null as to a plot file (open,
+// write, close): the system calls' share without a file system's.
+void BM_PlotSixFormulasToDevNull(benchmark::State& bench) { PlotSixFormulas(bench, Output::DevNull); }
 // Plot output on into a real file in the temporary directory.
 void BM_PlotSixFormulasWithPlotFile(benchmark::State& bench) { PlotSixFormulas(bench, Output::File); }
 
 BENCHMARK(BM_PlotSixFormulas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlotSixFormulasWithPlotStream)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlotSixFormulasToDevNull)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlotSixFormulasWithPlotFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
