@@ -14,42 +14,27 @@ kurvex=$(realpath "$1")
 shot_tool="$(realpath "$2")/tests/e2e/terminal_shot.py"
 golden="$(realpath "$2")/tests/session/golden/x_sin_x.png"
 work=$(mktemp -d -t kurvex-xterm.XXXXXX)
-xvfb_pid=""
-watch_pid=""
 xterm_pid=""
 
 cleanup() {
   set +e
   [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  [ -n "$watch_pid" ] && kill "$watch_pid" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
+# shellcheck source=xvfb_lib.sh
+source "$(dirname "$0")/xvfb_lib.sh"
 
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
-# --- A virtual X server of its own, with an authorisation cookie ------------
-export XAUTHORITY="$work/xauthority"
-touch "$XAUTHORITY"
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp -noreset -auth "$XAUTHORITY" \
-  3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-(while kill -0 $$ 2>/dev/null; do sleep 1; done; kill "$xvfb_pid" 2>/dev/null) >/dev/null 2>&1 &
-watch_pid=$!
-for _ in $(seq 100); do grep -q . "$work/display" && break; sleep 0.1; done
-display=$(tr -d '\n' <"$work/display")
-[ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display"
-xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null || fail "the X server does not answer"
-unset WAYLAND_DISPLAY COLORTERM VTE_VERSION KONSOLE_VERSION
+# --- A virtual X server of its own ------------------------------------------
+start_xvfb 1920x1200x24
+unset COLORTERM VTE_VERSION KONSOLE_VERSION
 
 # Starts KURVEX from a shell in a new xterm (its options in "$@") in a fresh
 # directory $1; the program itself gets no X display, so it uses the terminal.

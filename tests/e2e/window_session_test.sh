@@ -11,19 +11,18 @@ shot_tool="$(realpath "$2")/tests/e2e/window_shot.py"
 golden_x_sin_x="$(realpath "$2")/tests/session/golden/x_sin_x.png"
 font="$(dirname "$kurvex")/generated/font_8x16.cpp"
 work=$(mktemp -d -t kurvex-window.XXXXXX)
-xvfb_pid=""
-watch_pid=""
 kurvex_pid=""
 
 cleanup() {
   set +e
   [ -n "$kurvex_pid" ] && kill "$kurvex_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  [ -n "$watch_pid" ] && kill "$watch_pid" 2>/dev/null
+  stop_xvfb
   wait 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
+# shellcheck source=xvfb_lib.sh
+source "$(dirname "$0")/xvfb_lib.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -51,26 +50,8 @@ await() {
   fail "never saw $what"
 }
 
-# --- A virtual X server of its own, with an authorisation cookie ------------
-export XAUTHORITY="$work/xauthority"
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-touch "$XAUTHORITY"
-xauth -q -f "$XAUTHORITY" add ":0" MIT-MAGIC-COOKIE-1 "$cookie"
-# -noreset: the server must not restart between one KURVEX and the next.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset -auth "$XAUTHORITY" \
-  3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-# Should this script be killed, the server goes with it.
-(while kill -0 $$ 2>/dev/null; do sleep 1; done; kill "$xvfb_pid" 2>/dev/null) >/dev/null 2>&1 &
-watch_pid=$!
-for _ in $(seq 100); do grep -q . "$work/display" && break; sleep 0.1; done
-display=$(tr -d '\n' <"$work/display")
-[ -n "$display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$display"
-xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getdisplaygeometry >/dev/null || fail "the X server does not answer: $(cat "$work/xvfb.log")"
-unset WAYLAND_DISPLAY
+# --- A virtual X server of its own ------------------------------------------
+start_xvfb 1280x1024x24
 
 # Starts KURVEX in a fresh directory (name $1) and waits for its window.
 start_kurvex() {
@@ -222,7 +203,7 @@ expect_exit "closing the window" 0
 set +e
 env -u DISPLAY -u WAYLAND_DISPLAY "$kurvex" </dev/null >"$work/stdout-none" 2>"$work/stderr-none"
 code=$?
-DISPLAY=":$((display + 100))" "$kurvex" </dev/null >"$work/stdout-gone" 2>"$work/stderr-gone"
+DISPLAY=":$((${DISPLAY#:} + 100))" "$kurvex" </dev/null >"$work/stdout-gone" 2>"$work/stderr-gone"
 code_gone=$?
 set -e
 for c in none gone; do
