@@ -190,6 +190,24 @@ for key in ctrl+c ctrl+Pause SIGINT; do
   expect_exit "$key" 0
 done
 
+# --- A save waiting for a FIFO's reader ends at Ctrl+C in the terminal ------
+start_kurvex fifo
+mkfifo "$work/fifo/CURVES01.HGL"
+await "the welcome screen" expect SHOT "$font" 1 27 "Velkommen til KURVEX"
+xdotool key Return
+await "the help line" expect SHOT "$font" 25 2 "$help_line"
+xdotool type --delay 40 X
+xdotool key Return Return Return
+await "the second formula window" expect SHOT "$font" 10 2 "Formel for 2. kurve:"
+xdotool key Return
+await "the save prompt" expect SHOT "$font" 24 2 "Gem i fil: (^End = skip)"
+xdotool key Return
+sleep 1
+kill -0 "$kurvex_pid" 2>/dev/null || fail "KURVEX did not wait for the FIFO's reader"
+kill -INT "$kurvex_pid"
+expect_exit "SIGINT while the save waits for a reader" 0
+[ ! -s "$work/stderr-fifo" ] || fail "the break during the save wrote: $(cat "$work/stderr-fifo")"
+
 # --- Closing the window ends the program like the break ---------------------
 start_kurvex close
 await "the welcome screen" expect SHOT "$font" 1 27 "Velkommen til KURVEX"

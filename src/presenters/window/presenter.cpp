@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include <csignal>
+#include <signal.h>
 #include <cstdlib>
 
 #include "platform/pc.h"
@@ -165,7 +165,12 @@ platform::Presenter* OpenWindowPresenter() {
   }
   SDL_SetWindowMinimumSize(window, platform::GraphWidth, platform::GraphHeight);
   SDL_StartTextInput();
-  std::signal(SIGINT, NoteBreak);
+  // Without SA_RESTART, so that a save waiting for a FIFO's reader is
+  // interrupted and ends as the break.
+  struct sigaction action = {};
+  action.sa_handler = NoteBreak;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
   static WindowPresenter presenter;
   presenter.Window = window;
   return &presenter;
