@@ -1,6 +1,7 @@
 // Time per sample of a whole curve of 522 samples of X in [0.1, 10], for
 // each formula in three or four engines side by side:
-//   kurvex    EvaluateSamples over the rows, as the plot pass calls it;
+//   kurvex    the whole curve at once, as the plot pass evaluates it: the
+//             rows with their X also as one column (EvaluateSamplesAt);
 //   evaluate  Evaluate once per row (the one-sample machine);
 //   muparser  the same formula in muparser, Eval() per sample (bytecode);
 //   native    the formula written in C++, called per sample through a
@@ -60,6 +61,7 @@ double XOf(int i) { return XFirst + (XLast - XFirst) * i / (Samples - 1); }
 struct Curve {
   std::unique_ptr<state::ProgramState> State = std::make_unique<state::ProgramState>();
   std::vector<state::SampleRow> Rows = std::vector<state::SampleRow>(state::SampleRows);
+  std::vector<double> Xs = std::vector<double>(Samples);
   std::vector<double> Out = std::vector<double>(Samples);
 };
 
@@ -68,7 +70,7 @@ std::unique_ptr<Curve> MakeCurve(const char* text) {
   auto c = std::make_unique<Curve>();
   state::InitTables(*c->State);
   for (int r = 0; r < state::SampleRows; ++r) c->State->SampleTable[r] = &c->Rows[r];
-  for (int i = 0; i < Samples; ++i) c->Rows[i].Field[1] = XOf(i);
+  for (int i = 0; i < Samples; ++i) c->Rows[i].Field[1] = c->Xs[i] = XOf(i);
   c->State->Slots[1].FormulaText = text;
   compiler::CompileFormula(*c->State, 1);
   if (c->State->ErrorFlag) {
@@ -86,7 +88,7 @@ void PerSample(benchmark::State& st) {
 void RunKurvex(benchmark::State& st, const Formula& f) {
   auto c = MakeCurve(f.Text);
   for (auto _ : st) {
-    evaluator::EvaluateSamples(*c->State, 1, 0, Samples - 1, c->Out.data());
+    evaluator::EvaluateSamplesAt(*c->State, 1, 0, Samples - 1, c->Xs.data(), c->Out.data());
     benchmark::DoNotOptimize(c->Out.data());
     benchmark::ClobberMemory();
   }
@@ -161,7 +163,7 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 // shows that both compute the same formula.
 double LargestDifference(const Formula& f) {
   auto c = MakeCurve(f.Text);
-  evaluator::EvaluateSamples(*c->State, 1, 0, Samples - 1, c->Out.data());
+  evaluator::EvaluateSamplesAt(*c->State, 1, 0, Samples - 1, c->Xs.data(), c->Out.data());
   double worst = 0;
   for (int i = 0; i < Samples; ++i) {
     const double n = f.Native(XOf(i));

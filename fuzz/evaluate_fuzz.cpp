@@ -3,7 +3,8 @@
 // than 20 stack positions, copied raw (the machine must still stay inside
 // its code, stack and rows), or compiled from random formula text. Every
 // row's value from Evaluate must equal, bit for bit, the ones from both
-// builds of the column loops; the sanitizers watch every read and write.
+// builds of the column loops, with X read from the rows and from a column
+// of X; the sanitizers watch every read and write.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "compiler/code_items.h"
+#include "compiler/column_program.h"
 #include "compiler/compiler.h"
 #include "state/program_state.h"
 #include "evaluator/column_machine.h"
@@ -142,14 +144,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (!CompiledCode(in, *state)) {
     return 0;
   }
+  if (mode != 2) compiler::MakeColumnProgram(state->Slots[1].Code, state->Slots[1].Program);
 
-  std::vector<double> narrow(count), wide(count);
-  evaluator::EvaluateSamplesWith(evaluator::LoopBuild::Narrow, *state, 1, first, last, narrow.data());
-  evaluator::EvaluateSamplesWith(evaluator::LoopBuild::Wide, *state, 1, first, last, wide.data());
+  // The column of X as a plot pass holds it: field 1 of each row there.
+  std::vector<double> xs(count, 0), narrow(count), wide(count), fromColumn(count);
+  for (int r = first; r <= last; ++r)
+    if (r >= 0 && r < state::SampleRows && state->SampleTable[r] != nullptr) xs[r - first] = state->SampleTable[r]->Field[1];
+  evaluator::EvaluateSamplesWith(evaluator::LoopBuild::Narrow, *state, 1, first, last, nullptr, narrow.data());
+  evaluator::EvaluateSamplesWith(evaluator::LoopBuild::Wide, *state, 1, first, last, nullptr, wide.data());
+  evaluator::EvaluateSamplesWith(evaluator::LoopBuild::Wide, *state, 1, first, last, xs.data(), fromColumn.data());
   for (int r = first; r <= last; ++r) {
     state->CurrentRow = static_cast<int16_t>(r);
     const uint64_t one = std::bit_cast<uint64_t>(evaluator::Evaluate(*state, 1));
-    if (one != std::bit_cast<uint64_t>(narrow[r - first]) || one != std::bit_cast<uint64_t>(wide[r - first]))
+    const int k = r - first;
+    if (one != std::bit_cast<uint64_t>(narrow[k]) || one != std::bit_cast<uint64_t>(wide[k]) ||
+        one != std::bit_cast<uint64_t>(fromColumn[k]))
       __builtin_trap();
   }
   return 0;

@@ -5,6 +5,7 @@
 // the operand after them is written, so they bind before any two-operand
 // operator.
 #include "compiler/code_items.h"
+#include "compiler/column_program.h"
 #include "compiler/compiler.h"
 #include "compiler/keyword_table.h"
 #include "compiler/messages.h"
@@ -296,6 +297,9 @@ void CompileFormula(state::ProgramState& state, int slot) {
   Compile c{state, s.Code};
   c.Message = nullptr;
   const bool ok = Run(c, s.FormulaText);
+  // Whatever the code now holds, also after a failure, the column machine
+  // runs the same.
+  MakeColumnProgram(s.Code, s.Program);
   state.ErrorFlag = !ok;
   state.ErrorPos = static_cast<int16_t>(c.Pos);
   if (ok)

@@ -1,6 +1,7 @@
 // The formula compiler: turns the formula text of one curve slot into the
-// postfix code of the slot, or reports the first error through the compile
-// report (ErrorFlag, ErrorMessage, ErrorPos) of the program state.
+// postfix code of the slot, and that code into the slot's column program,
+// or reports the first error through the compile report (ErrorFlag,
+// ErrorMessage, ErrorPos) of the program state.
 #pragma once
 
 #include "state/program_state.h"

@@ -11,7 +11,11 @@ double Evaluate(const state::ProgramState& state, int slot);
 
 // The values of the slot at the rows first..last, as Evaluate would give
 // them with CurrentRow set to each row in turn; out[k] is row first + k.
-// The plot pass uses it for a whole curve at once.
 void EvaluateSamples(const state::ProgramState& state, int slot, int first, int last, double* out);
+// The same where the caller holds the X of those rows as one column too:
+// xs[k] is field 1 of row first + k, and is read from there. The plot pass
+// evaluates a whole curve so.
+void EvaluateSamplesAt(const state::ProgramState& state, int slot, int first, int last, const double* xs,
+                       double* out);
 
 }  // namespace evaluator

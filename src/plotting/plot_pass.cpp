@@ -41,22 +41,25 @@ AxisEnds XExtremes(const state::ProgramState& state) {
 }
 
 // Field 1 of rows 0..n: n + 1 equal parts from lo, the last one part short
-// of the axis' upper end.
-void SampleX(state::ProgramState& state, const AxisEnds& x, int n) {
-  for (int k = 0; k <= n; ++k)
-    state.SampleTable[k]->Field[1] = x.Lo + ((k * x.Step) * x.Divisions) / (n + 1);
+// of the axis' upper end. The same values go into xs, one column of X for
+// the evaluator.
+void SampleX(state::ProgramState& state, const AxisEnds& x, int n, double* xs) {
+  for (int k = 0; k <= n; ++k) {
+    xs[k] = x.Lo + ((k * x.Step) * x.Divisions) / (n + 1);
+    state.SampleTable[k]->Field[1] = xs[k];
+  }
 }
 
 // Fills field c + 1 of rows 0..n with formula c inside its range and 0
 // outside, and widens ylo..yhi by the values that are not 0. The rows of X
 // rise with k, so the range covers one run of rows.
-void EvaluateCurve(state::ProgramState& state, int c, int n, double& ylo, double& yhi) {
+void EvaluateCurve(state::ProgramState& state, int c, int n, const double* xs, double& ylo, double& yhi) {
   const state::CurveSlot& slot = state.Slots[c];
   int first = 0, last = n;
-  while (first <= n && state.SampleTable[first]->Field[1] < slot.XMin) ++first;
-  while (last >= first && state.SampleTable[last]->Field[1] > slot.XMax) --last;
+  while (first <= n && xs[first] < slot.XMin) ++first;
+  while (last >= first && xs[last] > slot.XMax) --last;
   double values[state::SampleRows];
-  if (first <= last) evaluator::EvaluateSamples(state, c, first, last, values);
+  if (first <= last) evaluator::EvaluateSamplesAt(state, c, first, last, xs + first, values);
   for (int k = 0; k <= n; ++k) {
     const double v = k >= first && k <= last ? values[k - first] : 0;
     state.SampleTable[k]->Field[c + 1] = v;
@@ -146,13 +149,14 @@ void PlotCurves(state::ProgramState& state, platform::Pc& pc, plotdevice::PlotSt
 
   AxisEnds x = XExtremes(state);
   x.Divisions = ChooseXAxis(x.Lo, x.Hi, x.Step);
-  SampleX(state, x, n);
+  double xs[state::SampleRows];
+  SampleX(state, x, n, xs);
 
   // The Y range starts from formula 1 at row 0, whatever it is.
   state.CurrentRow = 0;
   AxisEnds y{0, 0, 0, 0};
   y.Lo = y.Hi = evaluator::Evaluate(state, 1);
-  for (int c = 1; c <= state.FormulaCount; ++c) EvaluateCurve(state, c, n, y.Lo, y.Hi);
+  for (int c = 1; c <= state.FormulaCount; ++c) EvaluateCurve(state, c, n, xs, y.Lo, y.Hi);
   y.Divisions = ChooseYAxis(y.Lo, y.Hi, y.Step);
 
   DrawTicks(pc, stream, f, x.Divisions, y.Divisions);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "state/column_program.h"
+
 namespace state {
 
 constexpr int SlotCount = 9;          // slots 1..9
@@ -13,6 +15,7 @@ constexpr int MaxFormulas = 6;        // formulas per entry cycle
 constexpr int CodeBytes = 256;        // byte 0 is the code length
 constexpr int SampleRows = 1024;
 constexpr int SampleFields = 16;
+constexpr int FieldX = 1;  // the field of a row that holds its X
 constexpr int VariableNameCount = 10;
 
 // The type letters of the compiler: each field's in VariableTypes, and each
@@ -29,9 +32,12 @@ enum class TypeLetter : char {
   Character = 'C',  // a character field, taken as Text
 };
 
+static_assert(SampleFields == FieldColumns && CodeBytes == ProgramItems);
+
 struct CurveSlot {
   std::string FormulaText;  // code page 865, at most 255 characters
   uint8_t Code[CodeBytes];  // byte 0: length L; bytes 1..L: postfix items
+  ColumnProgram Program;    // the same code as steps over columns, written with it
   double XMin;
   double XMax;
 };
@@ -63,6 +69,7 @@ inline void InitTables(ProgramState& s) {
   for (int slot = 1; slot <= SlotCount; ++slot) {
     CurveSlot& c = s.Slots[slot];
     c.Code[0] = 0;
+    c.Program.NoResult = true;  // the empty code has no result
     c.FormulaText.clear();
     c.XMin = 0;
     c.XMax = 0;

@@ -98,6 +98,8 @@ TEST(CompiledFormulas, ReadEarlierCurvesAndIndexAtTheRow) {
   EXPECT_EQ(evaluator::Evaluate(*m.State, 3), -6);
   Compile(m, 1, "INDEX+X");
   EXPECT_EQ(m.At(1), 6);
+  m.Rows[0].Field[0] = 7;  // INDEX as it is when the formula runs, not when it was compiled
+  EXPECT_EQ(m.At(1), 8);
   // The curve of slot 2 over many rows, both ways.
   for (int r = 0; r < 300; ++r) {
     m.Rows[r].Field[X] = r * 0.5 - 20;

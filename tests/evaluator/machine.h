@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compiler/code_items.h"
+#include "compiler/column_program.h"
 #include "compiler/real48.h"
 #include "state/program_state.h"
 #include "evaluator/column_machine.h"
@@ -62,6 +63,7 @@ struct Machine {
     uint8_t* code = State->Slots[slot].Code;
     code[0] = static_cast<uint8_t>(items.size());
     for (size_t i = 0; i < items.size(); ++i) code[1 + i] = items[i];
+    compiler::MakeColumnProgram(code, State->Slots[slot].Program);
   }
 
   void SetCode(int slot, const std::vector<Piece>& pieces) {
@@ -77,17 +79,20 @@ struct Machine {
   }
 
   // The value of slot 1 at row 7 with X = x, from the one-sample machine
-  // and from both builds of the column machine; they must agree bit for bit.
+  // and from both builds of the column machine, with X read from the row
+  // and from a column of X; they must agree bit for bit.
   double At(double x) {
     constexpr int row = 7;
     Rows[row].Field[X] = x;
     State->CurrentRow = row;
     const double one = evaluator::Evaluate(*State, 1);
-    for (auto build : {evaluator::LoopBuild::Narrow, evaluator::LoopBuild::Wide}) {
-      double column = -1;
-      evaluator::EvaluateSamplesWith(build, *State, 1, row, row, &column);
-      EXPECT_TRUE(SameBits(one, column)) << one << " vs " << column << " build " << int(build);
-    }
+    const double* const columns[] = {nullptr, &x};
+    for (auto build : {evaluator::LoopBuild::Narrow, evaluator::LoopBuild::Wide})
+      for (const double* xs : columns) {
+        double column = -1;
+        evaluator::EvaluateSamplesWith(build, *State, 1, row, row, xs, &column);
+        EXPECT_TRUE(SameBits(one, column)) << one << " vs " << column << " build " << int(build) << " xs " << !!xs;
+      }
     return one;
   }
 

@@ -87,6 +87,14 @@ TEST(NoResult, BeyondTheLargestReal) {
       {"0.5^-127", {L(0.5), L(-127), ItemPower}},
       {"tan_overflow_later", {L(1e38), X, ItemTan, ItemTimes}},
   }, 1.5707963267948966);
+  // A field's value beyond the largest real, passed on by items without a
+  // rule of their own (a time unit, a byte the compiler never writes).
+  ExpectZero({
+      {"x", {X}},
+      {"sek(x)", {X, ItemSek}},
+      {"item_e6(x)", {X, uint8_t{0xE6}}},
+      {"x_and_dropped", {X, X, uint8_t{0xC7}}},
+  }, 1e300);
 }
 
 TEST(NoResult, ANoResultStepIsNotHealedLater) {

@@ -1,5 +1,10 @@
 // A whole curve at once gives, row for row, the bits of Evaluate.
+#include <math.h>
+
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "machine.h"
 
@@ -19,17 +24,21 @@ void FillRows(Machine& m, double lo, double hi) {
   m.Rows[0].Field[0] = 17;
 }
 
+// Both builds, with X read from the rows and from a column of X.
 void ExpectSameAsEvaluate(Machine& m, int first, int last) {
-  for (auto build : {evaluator::LoopBuild::Narrow, evaluator::LoopBuild::Wide}) {
-    std::vector<double> column(last - first + 1, -1);
-    evaluator::EvaluateSamplesWith(build, *m.State, 1, first, last, column.data());
-    for (int r = first; r <= last; ++r) {
-      m.State->CurrentRow = static_cast<int16_t>(r);
-      const double one = evaluator::Evaluate(*m.State, 1);
-      ASSERT_TRUE(SameBits(one, column[r - first]))
-          << "row " << r << ": " << one << " vs " << column[r - first] << " build " << int(build);
+  std::vector<double> xs;
+  for (int r = first; r <= last; ++r) xs.push_back(m.Rows[r].Field[X]);
+  for (auto build : {evaluator::LoopBuild::Narrow, evaluator::LoopBuild::Wide})
+    for (const double* x : {static_cast<const double*>(nullptr), static_cast<const double*>(xs.data())}) {
+      std::vector<double> column(last - first + 1, -1);
+      evaluator::EvaluateSamplesWith(build, *m.State, 1, first, last, x, column.data());
+      for (int r = first; r <= last; ++r) {
+        m.State->CurrentRow = static_cast<int16_t>(r);
+        const double one = evaluator::Evaluate(*m.State, 1);
+        ASSERT_TRUE(SameBits(one, column[r - first]))
+            << "row " << r << ": " << one << " vs " << column[r - first] << " build " << int(build) << " xs " << !!x;
+      }
     }
-  }
 }
 
 TEST(EvaluateSamples, AgreesWithEvaluateOnEveryRow) {
@@ -62,6 +71,11 @@ TEST(EvaluateSamples, AgreesWithEvaluateOnEveryRow) {
       {"rep(x>1)", {ItemLoopStart, X, L(1), ItemGreater, ItemLogicalOr, ItemRep, uint8_t{1}}},
       {"texts", {X, L(Packed("AB")), ItemTextContains}},
       {"neg(x-x)", {X, X, ItemMinus, ItemNeg}},
+      {"sin(x)-cos(x)", {X, ItemSin, X, ItemCos, ItemMinus}},
+      {"cos(x)/sin(x)", {X, ItemCos, X, ItemSin, ItemDivide}},
+      {"sin,cos of three fields",
+       {X, ItemSin, Y, ItemSin, ItemPlus, uint8_t{3}, ItemSin, ItemPlus, X, ItemCos, ItemMinus, Y, ItemCos, ItemTimes,
+        uint8_t{3}, ItemCos, ItemDivide}},
   };
   Machine m;
   for (const auto& c : cases) {
@@ -71,6 +85,28 @@ TEST(EvaluateSamples, AgreesWithEvaluateOnEveryRow) {
     ExpectSameAsEvaluate(m, 0, state::SampleRows - 1);
     FillRows(m, -1e-38, 1e-38);
     ExpectSameAsEvaluate(m, 3, 300);
+  }
+}
+
+// SIN and COS of one field take one library call in the column machine:
+// it must give the bits of the two calls, for every kind of value.
+TEST(EvaluateSamples, SineAndCosineInOneStepAsTwoCalls) {
+  std::vector<double> xs = {0.0, -0.0, 5e-324, 1e-300, 0.785398163397448, -2.5, 1e5, 1e22, 1e300, -1e300,
+                            HUGE_VAL, -HUGE_VAL, NAN, 0x1p1023, 3.14159265358830};
+  uint64_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {  // any sign and exponent
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    const double v = std::bit_cast<double>(seed);
+    if (std::isfinite(v)) xs.push_back(v);
+  }
+  Machine m;
+  m.SetCode(1, {X, ItemSin, X, ItemCos, ItemMinus});
+  for (double x : xs) {
+    SCOPED_TRACE(x);
+    double sine, cosine;
+    ::sincos(x, &sine, &cosine);
+    ASSERT_TRUE(SameBits(sine, std::sin(x)) && SameBits(cosine, std::cos(x)));
+    m.At(x);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "compiler/code_items.h"
+#include "compiler/column_program.h"
 #include "compiler/real48.h"
 #include "plotdevice/plot_device.h"
 #include "plotting/plot_pass.h"
@@ -53,6 +54,7 @@ struct PlotRig : testkit::PcFixture {
     state::CurveSlot& s = State->Slots[slot];
     s.Code[0] = static_cast<uint8_t>(code.Bytes.size());
     for (size_t i = 0; i < code.Bytes.size(); ++i) s.Code[i + 1] = code.Bytes[i];
+    compiler::MakeColumnProgram(s.Code, s.Program);
     s.XMin = xMin;
     s.XMax = xMax;
     if (State->FormulaCount < slot) State->FormulaCount = static_cast<int16_t>(slot);

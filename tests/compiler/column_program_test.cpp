@@ -1,0 +1,101 @@
+// The column program the compiler writes beside the code: constants worked
+// out once instead of in columns, each field read once, and SIN and COS of
+// one field taken in one step. (That the program computes what the code
+// does is tested by the evaluator's tests, row for row.)
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compile_kit.h"
+#include "compiler/code_items.h"
+#include "compiler/column_program.h"
+
+namespace compiler_test {
+namespace {
+
+using state::StepKind;
+
+// The program in short: "steps/constant steps/paired sin and cos/plain
+// sin or cos steps/fields read", and "c" for a constant result, "i" when
+// INDEX is read.
+std::string Shape(const state::ColumnProgram& p) {
+  if (p.NoResult) return "none";
+  int pairs = 0, trig = 0;
+  for (int k = 0; k < p.StepCount; ++k) {
+    const state::ColumnStep& s = p.Steps[k];
+    pairs += s.Kind == StepKind::SinCos;
+    trig += s.Kind == StepKind::Unary && (s.Item == compiler::ItemSin || s.Item == compiler::ItemCos);
+  }
+  std::string out = std::to_string(p.StepCount) + "/" + std::to_string(p.ConstantStepCount) + "/" +
+                    std::to_string(pairs) + "/" + std::to_string(trig) + "/" + std::to_string(p.FieldCount);
+  if (p.ResultIsConstant) out += " c";
+  if (p.IndexConstant >= 0) out += " i";
+  return out;
+}
+
+TEST(ColumnProgram, WrittenWithTheCode) {
+  struct Case {
+    const char* id;
+    const char* text;
+    const char* shape;
+  } cases[] = {
+      {"two-steps", "2+3*X", "2/0/0/0/1"},
+      {"constants-once", "SQRT(2*PI)*X", "1/2/0/0/1"},
+      {"constant-only", "SQRT(2*PI)", "0/2/0/0/0 c"},
+      {"x-read-once", "X*X+X", "2/0/0/0/1"},
+      {"index-read-when-run", "INDEX*X", "1/0/0/0/1 i"},
+      {"sin-and-cos-one-step", "SIN(X)^2+COS(X)^2", "4/0/1/0/1"},
+      {"cos-first", "COS(X)*SIN(X)", "2/0/1/0/1"},
+      {"one-pair-of-three", "SIN(X)+SIN(X)+COS(X)", "4/0/1/1/1"},
+      {"other-fields-no-pair", "SIN(Y)+COS(X)", "3/0/0/2/2"},
+      {"computed-value-no-pair", "SIN(X/2)+COS(X/2)", "5/0/0/2/1"},
+      {"four-pairs-waiting-at-most",
+       "SIN(X)+SIN(Y)+SIN(Y2)+SIN(Y3)+SIN(Y4)+COS(X)+COS(Y)+COS(Y2)+COS(Y3)+COS(Y4)", "15/0/4/2/5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Session s;
+    s.State->Slots[6].FormulaText = c.text;
+    s.State->NameCount = 6;
+    compiler::CompileFormula(*s.State, 6);
+    ASSERT_FALSE(s.State->ErrorFlag) << s.State->ErrorMessage;
+    EXPECT_EQ(Shape(s.State->Slots[6].Program), c.shape) << c.text;
+  }
+}
+
+// Code the compiler never writes has no result, as in the one-sample
+// machine; a failed compile leaves a program for the code it leaves.
+TEST(ColumnProgram, NoResult) {
+  struct Case {
+    const char* id;
+    std::vector<uint8_t> code;
+  } cases[] = {
+      {"empty", {}},
+      {"binary-without-operands", {compiler::ItemPlus}},
+      {"field-beyond-the-row", {0x10}},
+      {"literal-cut-off", {compiler::ItemLiteral, 0x81, 0}},
+      {"operand-missing", {0x01, 0xC7}},
+      {"only-skips", {0x86, 0x90}},
+      {"not-an-operand", {0x40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    uint8_t code[state::CodeBytes] = {static_cast<uint8_t>(c.code.size())};
+    for (size_t i = 0; i < c.code.size(); ++i) code[1 + i] = c.code[i];
+    auto program = std::make_unique<state::ColumnProgram>();
+    compiler::MakeColumnProgram(code, *program);
+    EXPECT_EQ(Shape(*program), "none");
+  }
+  Session s;
+  s.State->Slots[1].FormulaText = "X+";
+  compiler::CompileFormula(*s.State, 1);
+  ASSERT_TRUE(s.State->ErrorFlag);
+  auto program = std::make_unique<state::ColumnProgram>();
+  compiler::MakeColumnProgram(s.State->Slots[1].Code, *program);
+  EXPECT_EQ(Shape(s.State->Slots[1].Program), Shape(*program));
+}
+
+}  // namespace
+}  // namespace compiler_test
