@@ -4,6 +4,7 @@
 // and the evaluation machine dispatches on the same codes, so the order of
 // the rows carries meaning.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -116,17 +117,46 @@ consteval uint8_t CodeOf(std::string_view word) {
 }
 
 // Keyword lookup by word: exact, case-sensitive comparison of whole texts
-// with rows 1..63. Nothing matches an empty row, because a word is never
-// empty. Answers NoKeyword when no row matches.
+// with rows 1..63, through a direct table. A word of up to 7 characters is
+// packed into one number, its characters from the low byte up and its
+// length in the top byte; multiplied by WordHashFactor, the numbers of the
+// keywords give each a slot of its own among 128. A word there is a
+// keyword when the slot holds its number. Answers NoKeyword when no row
+// matches; nothing matches an empty row, because a word is never empty.
 constexpr uint8_t NoKeyword = 0;
-constexpr bool SameWord(std::string_view a, std::string_view b) {
-  // Length and first character settle almost every comparison.
-  return a.size() == b.size() && !a.empty() && a[0] == b[0] && a == b;
+constexpr size_t PackedWordMax = 7;
+constexpr uint64_t PackWord(std::string_view word) {
+  uint64_t key = uint64_t{word.size()} << 56;
+  for (size_t i = 0; i < word.size(); ++i) key |= uint64_t{static_cast<uint8_t>(word[i])} << (8 * i);
+  return key;
 }
+constexpr int WordSlotBits = 7;
+constexpr uint64_t WordHashFactor = 0xd30c269f8a3f61d5;
+constexpr int WordSlotOf(uint64_t key) { return static_cast<int>((key * WordHashFactor) >> (64 - WordSlotBits)); }
+
+struct WordSlot {
+  uint64_t Key;  // 0: an empty slot (no word packs to 0)
+  uint8_t Code;
+};
+
+constexpr std::array<WordSlot, 1 << WordSlotBits> MakeWordSlots() {
+  std::array<WordSlot, 1 << WordSlotBits> slots{};
+  for (int row = 1; row < KeywordRows; ++row) {
+    const std::string_view word = KeywordTable[row].Word;
+    if (word.empty()) continue;
+    WordSlot& slot = slots[WordSlotOf(PackWord(word))];
+    if (slot.Key != 0) throw "two keywords share a slot: choose another WordHashFactor";
+    slot = {PackWord(word), static_cast<uint8_t>(KeywordBase + row)};
+  }
+  return slots;
+}
+constexpr std::array<WordSlot, 1 << WordSlotBits> WordSlots = MakeWordSlots();
+
 constexpr uint8_t LookupWord(std::string_view word) {
-  for (int row = 1; row < KeywordRows; ++row)
-    if (SameWord(KeywordTable[row].Word, word)) return static_cast<uint8_t>(KeywordBase + row);
-  return NoKeyword;
+  if (word.empty() || word.size() > PackedWordMax) return NoKeyword;
+  const uint64_t key = PackWord(word);
+  const WordSlot& slot = WordSlots[WordSlotOf(key)];
+  return slot.Key == key ? slot.Code : NoKeyword;
 }
 
 // Keyword lookup by relation: a run of "<", "=", ">" against the relation
@@ -166,16 +196,9 @@ constexpr Binding BindingOf(WordClass c) {
   }
 }
 
-constexpr Binding BindingOfCode(uint8_t code) {
+constexpr Binding FindBindingOfCode(uint8_t code) {
   return code < KeywordBase ? Binding::None : BindingOf(KeywordOf(code).Class);
 }
-
-// The two-operand operators: every class below the prefix operators.
-constexpr bool IsTwoOperandCode(uint8_t code) {
-  const Binding b = BindingOfCode(code);
-  return b != Binding::None && b != Binding::Prefix;
-}
-constexpr bool IsPrefixCode(uint8_t code) { return BindingOfCode(code) == Binding::Prefix; }
 
 constexpr uint8_t FirstCodeOf(Binding b) {
   for (int row = 0; row < KeywordRows; ++row)
@@ -195,11 +218,34 @@ constexpr uint8_t LastCodeOf(Binding b) {
 // prefix operator reduces nothing. The bracket's code lies below every
 // threshold, so nothing reduces past an open bracket.
 constexpr uint8_t NothingReduced = 0xFF;
-constexpr uint8_t Threshold(uint8_t code) {
-  const Binding b = BindingOfCode(code);
+constexpr uint8_t FindThreshold(uint8_t code) {
+  const Binding b = FindBindingOfCode(code);
   if (b == Binding::None || b == Binding::Prefix) return NothingReduced;
   return static_cast<uint8_t>(FirstCodeOf(b) - 1);
 }
+
+// Both, for every code, worked out once: what the compiler asks at every
+// operator.
+struct CodeBinding {
+  Binding Class;
+  uint8_t Threshold;
+};
+constexpr std::array<CodeBinding, 256> MakeCodeBindings() {
+  std::array<CodeBinding, 256> table{};
+  for (int code = 0; code < 256; ++code)
+    table[code] = {FindBindingOfCode(static_cast<uint8_t>(code)), FindThreshold(static_cast<uint8_t>(code))};
+  return table;
+}
+constexpr std::array<CodeBinding, 256> CodeBindings = MakeCodeBindings();
+
+constexpr Binding BindingOfCode(uint8_t code) { return CodeBindings[code].Class; }
+constexpr uint8_t Threshold(uint8_t code) { return CodeBindings[code].Threshold; }
+// The two-operand operators: every class below the prefix operators.
+constexpr bool IsTwoOperandCode(uint8_t code) {
+  const Binding b = BindingOfCode(code);
+  return b != Binding::None && b != Binding::Prefix;
+}
+constexpr bool IsPrefixCode(uint8_t code) { return BindingOfCode(code) == Binding::Prefix; }
 
 // Prefix operators pending above an operand just written are those above
 // the last two-operand code.
@@ -241,6 +287,16 @@ static_assert(Threshold(CodeOf("SEK")) == NothingReduced && Threshold(CodeOf("*N
 static_assert(LastTwoOperandCode == 0xD7);
 static_assert(FirstCodeOf(Binding::Prefix) == 0xD8 && LastCodeOf(Binding::Prefix) == 0xF7);
 static_assert(LookupWord("(") == NoKeyword && LookupWord("SIN") == 0xE8 && LookupWord("SINUS") == NoKeyword);
+// Every keyword is found in its slot, and only by its whole word.
+constexpr bool EveryWordFound() {
+  for (int row = 1; row < KeywordRows; ++row) {
+    const std::string_view w = KeywordTable[row].Word;
+    if (w.empty()) continue;
+    if (LookupWord(w) != KeywordBase + row || LookupWord(w.substr(1)) == KeywordBase + row) return false;
+  }
+  return true;
+}
+static_assert(EveryWordFound());
 static_assert(LookupRelation("=<") == 0xCE && LookupRelation("=>") == UnknownRelation);
 }  // namespace keyword_checks
 
