@@ -1,35 +1,48 @@
 #include "compiler/real48.h"
 
-#include <cmath>
+#include <bit>
 
 namespace compiler {
 
+namespace {
+
+constexpr int DoubleFractionBits = 52;
+constexpr int DoubleBias = 1023;
+constexpr int Real48FractionBits = 39;
+constexpr int Real48Bias = 129;
+constexpr int DroppedBits = DoubleFractionBits - Real48FractionBits;
+// The double's biased exponent of 2^-128, below which the real is 0.
+constexpr int SmallestExponent = DoubleBias - 128;
+
+void Zero(uint8_t bytes[Real48Bytes]) {
+  for (int i = 0; i < Real48Bytes; ++i) bytes[i] = 0;
+}
+
+}  // namespace
+
+// Straight from the double's bits: the 52-bit fraction rounded to 39 bits,
+// halves away from zero, a carry out of it moving into the exponent.
 bool EncodeReal48(double v, uint8_t bytes[Real48Bytes]) {
-  if (!std::isfinite(v)) return false;
-  const bool negative = std::signbit(v);
-  double a = std::fabs(v);
-  if (a < state::Real48Smallest) {
-    for (int i = 0; i < Real48Bytes; ++i) bytes[i] = 0;
+  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  const int exponent = static_cast<int>(bits >> DoubleFractionBits & 0x7FF);
+  if (exponent == 0x7FF) return false;  // not finite
+  if (exponent < SmallestExponent) {    // below 2^-128, zeros and subnormals among them
+    Zero(bytes);
     return true;
   }
-  int e2;
-  const double m = std::frexp(a, &e2);  // a = m * 2^e2, 0.5 <= m < 1
-  // a = (1 + f / 2^39) * 2^(e2 - 1); rounded to 39 fraction bits.
-  uint64_t mant = static_cast<uint64_t>(std::llround(std::ldexp(m, 40)));  // 2^39 .. 2^40
-  if (mant == (uint64_t{1} << 40)) {
+  const uint64_t hidden = uint64_t{1} << DoubleFractionBits;
+  uint64_t mant = ((bits & (hidden - 1)) | hidden) + (uint64_t{1} << (DroppedBits - 1));
+  mant >>= DroppedBits;  // 2^39 .. 2^40
+  int biased = exponent - DoubleBias + Real48Bias;
+  if (mant == uint64_t{1} << (Real48FractionBits + 1)) {
     mant >>= 1;
-    ++e2;
+    ++biased;
   }
-  const int biased = e2 - 1 + 129;
   if (biased > 255) return false;
-  if (biased < 1) {
-    for (int i = 0; i < Real48Bytes; ++i) bytes[i] = 0;
-    return true;
-  }
-  const uint64_t f = mant - (uint64_t{1} << 39);
+  const uint64_t f = mant - (uint64_t{1} << Real48FractionBits);
   bytes[0] = static_cast<uint8_t>(biased);
   for (int i = 0; i < 5; ++i) bytes[1 + i] = static_cast<uint8_t>(f >> (8 * i));
-  bytes[5] = static_cast<uint8_t>((bytes[5] & 0x7F) | (negative ? 0x80 : 0));
+  bytes[5] = static_cast<uint8_t>((bytes[5] & 0x7F) | (bits >> 63 != 0 ? 0x80 : 0));
   return true;
 }
 

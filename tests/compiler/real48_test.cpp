@@ -1,7 +1,11 @@
 // The 6-byte real of compiled code: bytes as the code holds them.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 #include <numbers>
 
 #include "compiler/code_items.h"
@@ -117,6 +121,51 @@ TEST(Real48, EveryRealDecodesToItsValueAndEncodesBack) {
         ASSERT_TRUE(compiler::EncodeReal48(value, again)) << value;
         for (int i = 0; i < compiler::Real48Bytes; ++i) ASSERT_EQ(again[i], bytes[i]) << value << " byte " << i;
       }
+}
+
+// The encoder works on the double's bits; it rounds as the arithmetic
+// does: the magnitude as m * 2^e with m in [0.5, 1), m * 2^40 rounded to
+// the nearest whole number, halves away from zero.
+TEST(Real48, EncodesAsTheArithmeticRounds) {
+  auto reference = [](double v, uint8_t bytes[6]) {
+    if (!std::isfinite(v)) return false;
+    const double a = std::fabs(v);
+    for (int i = 0; i < 6; ++i) bytes[i] = 0;
+    if (a < state::Real48Smallest) return true;
+    int e2;
+    const double m = std::frexp(a, &e2);
+    uint64_t mant = static_cast<uint64_t>(std::llround(std::ldexp(m, 40)));
+    if (mant == (uint64_t{1} << 40)) {
+      mant >>= 1;
+      ++e2;
+    }
+    if (e2 - 1 + 129 > 255) return false;
+    const uint64_t f = mant - (uint64_t{1} << 39);
+    bytes[0] = static_cast<uint8_t>(e2 - 1 + 129);
+    for (int i = 0; i < 5; ++i) bytes[1 + i] = static_cast<uint8_t>(f >> (8 * i));
+    bytes[5] = static_cast<uint8_t>((bytes[5] & 0x7F) | (std::signbit(v) ? 0x80 : 0));
+    return true;
+  };
+  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.1, state::Real48Max, -state::Real48Max,
+                                std::nextafter(state::Real48Max, INFINITY), state::Real48Smallest,
+                                std::nextafter(state::Real48Smallest, 0.0), 5e-324, 1e300, 1e-300};
+  uint64_t seed = 99;
+  for (int i = 0; i < 200000; ++i) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    // Exponents around the real's range, and every pattern of low bits.
+    const uint64_t bits = (seed & 0x800FFFFFFFFFFFFFu) | (uint64_t{(seed >> 52) % 300 + 1023 - 150} << 52);
+    values.push_back(std::bit_cast<double>(bits));
+    values.push_back(std::bit_cast<double>(bits | 0xFFF));  // at and past the rounding point
+    values.push_back(std::bit_cast<double>((bits & ~uint64_t{0x1FFF}) | 0x1000));
+  }
+  for (double v : values) {
+    uint8_t got[6] = {1, 2, 3, 4, 5, 6}, want[6] = {1, 2, 3, 4, 5, 6};
+    const bool ok = compiler::EncodeReal48(v, got);
+    ASSERT_EQ(ok, reference(v, want)) << v;
+    if (ok) {
+      ASSERT_EQ(std::memcmp(got, want, 6), 0) << v;
+    }
+  }
 }
 
 }  // namespace
