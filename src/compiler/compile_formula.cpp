@@ -189,10 +189,17 @@ bool EmitOperand(Compile& c, const uint8_t* bytes, int count, TypeLetter type) {
 
 bool EmitItem(Compile& c, uint8_t item, TypeLetter type) { return EmitOperand(c, &item, 1, type); }
 
-bool EmitLiteral(Compile& c, double value, TypeLetter type) {
+// The literal item and the 6 bytes of its real.
+bool EmitLiteral(Compile& c, const uint8_t real[Real48Bytes], TypeLetter type) {
   uint8_t bytes[LengthOf(ItemClass::Literal)] = {ItemLiteral};
-  if (!EncodeReal48(value, bytes + 1)) return Fail(c, MsgIllegalNumber);
+  for (int i = 0; i < Real48Bytes; ++i) bytes[1 + i] = real[i];
   return EmitOperand(c, bytes, LengthOf(ItemClass::Literal), type);
+}
+
+bool EmitText(Compile& c, double packed) {
+  uint8_t real[Real48Bytes];
+  if (!EncodeReal48(packed, real)) return Fail(c, MsgIllegalNumber);
+  return EmitLiteral(c, real, TypeLetter::Text);
 }
 
 bool PushOperator(Compile& c, uint8_t code) {
@@ -247,8 +254,8 @@ bool ActOnToken(Compile& c, const Token& t) {
       return PushEntry(c, ItemBracket);
     case TokenKind::Text:
       if (c.TextsTaken == c.Prepared.TextCount) return Fail(c, MsgIllegalNumber);
-      return EmitLiteral(c, c.Prepared.TextValues[c.TextsTaken++], TypeLetter::Text);
-    case TokenKind::Literal: return EmitLiteral(c, t.Value, t.Type);
+      return EmitText(c, c.Prepared.TextValues[c.TextsTaken++]);
+    case TokenKind::Literal: return EmitLiteral(c, t.Real, t.Type);
     case TokenKind::Question: return EmitItem(c, ItemUndecided, TypeLetter::Logical);
     case TokenKind::Relation:
     case TokenKind::Operator: return PushOperator(c, t.Code);
@@ -275,6 +282,10 @@ bool Run(Compile& c, std::string_view formula) {
   c.Pos = 1;
   // The appended blank is never examined.
   while (c.Pos < c.Prepared.Length) {
+    if (c.Prepared.Text[c.Pos] == ' ') {  // a blank token: nothing to do
+      ++c.Pos;
+      continue;
+    }
     const Token t = ReadToken(c.Prepared, c.Pos);
     c.TokenPos = c.Pos;
     if (!ActOnToken(c, t)) return false;

@@ -1,5 +1,7 @@
 #include "compiler/prepare_formula.h"
 
+#include <array>
+
 #include "compiler/messages.h"
 #include "compiler/pack_text.h"
 
@@ -19,7 +21,10 @@ int FindQuote(const PreparedFormula& p, int from, int last) {
   return 0;
 }
 
-uint8_t Fold(uint8_t ch) {
+// Each character as the tokens read it: letters upper-cased, square and
+// curly brackets round; a carriage return becomes a character of no class.
+// No character becomes a quote or stops being one.
+constexpr uint8_t FoldOne(uint8_t ch) {
   if (ch >= 'a' && ch <= 'z') return static_cast<uint8_t>(ch - 'a' + 'A');
   switch (ch) {
     case '[':
@@ -29,9 +34,24 @@ uint8_t Fold(uint8_t ch) {
     case 0x91: return 0x92;  // æ -> Æ
     case 0x9B: return 0x9D;  // ø -> Ø
     case 0x86: return 0x8F;  // å -> Å
+    case TextMarker: return NoClass;
     default: return ch;
   }
 }
+
+constexpr std::array<uint8_t, 256> MakeFoldTable() {
+  std::array<uint8_t, 256> t{};
+  for (int ch = 0; ch < 256; ++ch) t[ch] = FoldOne(static_cast<uint8_t>(ch));
+  return t;
+}
+constexpr std::array<uint8_t, 256> FoldTable = MakeFoldTable();
+
+constexpr bool QuotesStayQuotes() {
+  for (int ch = 0; ch < 256; ++ch)
+    if ((ch == Quote) != (FoldTable[ch] == Quote)) return false;
+  return true;
+}
+static_assert(QuotesStayQuotes());
 
 }  // namespace
 
@@ -41,13 +61,10 @@ const char* PrepareFormula(std::string_view formula, PreparedFormula& out, int& 
     errorPos = MaxFormulaText + 1;
     return MsgTooLong;
   }
-  for (int k = 1; k <= n; ++k) {
-    const auto ch = static_cast<uint8_t>(formula[k - 1]);
-    out.Text[k] = ch == TextMarker ? NoClass : ch;
-  }
+  for (int k = 1; k <= n; ++k) out.Text[k] = FoldTable[static_cast<uint8_t>(formula[k - 1])];
   out.TextCount = 0;
-  // Quoted texts go first, so their letters keep their case and their
-  // brackets mean nothing.
+  // A quoted text is packed from the formula as typed, so its letters keep
+  // their case, and it becomes blanks, so its brackets mean nothing.
   for (int q = FindQuote(out, 1, n); q != 0; q = FindQuote(out, q + 1, n)) {
     out.Text[q] = TextMarker;
     const int e = FindQuote(out, q + 1, n);
@@ -58,7 +75,6 @@ const char* PrepareFormula(std::string_view formula, PreparedFormula& out, int& 
     for (int k = q + 1; k <= e; ++k) out.Text[k] = Blank;
     q = e;
   }
-  for (int k = 1; k <= n; ++k) out.Text[k] = Fold(out.Text[k]);
   out.Text[n + 1] = Blank;
   out.Length = n + 1;
   return nullptr;

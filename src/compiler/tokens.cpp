@@ -26,13 +26,6 @@ constexpr uint8_t OperatorCode(uint8_t ch) {
   }
 }
 
-// A real as the compiled code will hold it; false beyond the largest one.
-bool ToReal48(double v, double& held) {
-  uint8_t bytes[6];
-  if (!EncodeReal48(v, bytes)) return false;
-  held = DecodeReal48(bytes);
-  return true;
-}
 
 Token Illegal(int first) {
   Token t{};
@@ -41,12 +34,15 @@ Token Illegal(int first) {
   return t;
 }
 
-Token Literal(int last, double v) {
+// A literal token of v as the compiled code will hold it; Illegal beyond
+// the largest real.
+Token Literal(int first, int last, double v) {
   Token t{};
+  if (!EncodeReal48(v, t.Real)) return Illegal(first);
   t.Kind = TokenKind::Literal;
   t.Last = last;
-  t.Value = v;
-  t.Type = v == std::trunc(v) ? state::TypeLetter::Integer : state::TypeLetter::Real;
+  t.Value = DecodeReal48(t.Real);
+  t.Type = t.Value == std::trunc(t.Value) ? state::TypeLetter::Integer : state::TypeLetter::Real;
   return t;
 }
 
@@ -58,15 +54,15 @@ Token ReadHex(const PreparedFormula& p, int first) {
     const uint8_t ch = p.Text[++e];
     v = v * 16 + (IsDigit(ch) ? ch - '0' : ch - 'A' + 10);
   }
-  double held;
-  if (e == first || !ToReal48(v, held)) return Illegal(first);
-  Token t = Literal(e, held);
-  t.Type = state::TypeLetter::Integer;
+  if (e == first) return Illegal(first);
+  Token t = Literal(first, e, v);
+  if (t.Kind == TokenKind::Literal) t.Type = state::TypeLetter::Integer;
   return t;
 }
 
 // Digits, an optional "." with digits, an optional "E", "-" and digits:
-// what the decimal conversion accepts, and nothing else.
+// what the decimal conversion accepts, and nothing else. A leading "."
+// stands for "0.".
 bool WellFormedDecimal(const uint8_t* s, int n) {
   int i = 0;
   auto digits = [&] {
@@ -74,7 +70,7 @@ bool WellFormedDecimal(const uint8_t* s, int n) {
     while (i < n && IsDigit(s[i])) ++i;
     return i > from;
   };
-  if (!digits()) return false;
+  if (!digits() && s[0] != '.') return false;
   if (i < n && s[i] == '.') {
     ++i;
     if (!digits()) return false;
@@ -87,6 +83,62 @@ bool WellFormedDecimal(const uint8_t* s, int n) {
   return i == n;
 }
 
+// The powers of ten that a double holds exactly.
+constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int ExactPowerMax = 22;
+constexpr int QuickDigitsMax = 15;  // below 2^53: the digits as a whole number are exact
+constexpr int QuickExponentDigitsMax = 3;
+
+// A well-formed decimal of at most 15 digits whose power of ten a double
+// holds exactly: the digits as a whole number times or divided by that
+// power, one rounding as the decimal conversion rounds. False for the rest.
+bool QuickDecimal(const uint8_t* s, int n, double& v) {
+  uint64_t digits = 0;
+  int count = 0, scale = 0, i = 0;
+  for (; i < n && IsDigit(s[i]); ++i, ++count) digits = digits * 10 + (s[i] - '0');
+  if (i < n && s[i] == '.')
+    for (++i; i < n && IsDigit(s[i]); ++i, ++count, --scale) digits = digits * 10 + (s[i] - '0');
+  if (count > QuickDigitsMax) return false;
+  if (i < n) {  // "E", an optional "-" and digits
+    const bool negative = s[++i] == '-';
+    if (negative) ++i;
+    int exponent = 0;
+    for (int length = 0; i < n; ++i) {
+      if (++length > QuickExponentDigitsMax) return false;
+      exponent = exponent * 10 + (s[i] - '0');
+    }
+    scale += negative ? -exponent : exponent;
+  }
+  if (scale < -ExactPowerMax || scale > ExactPowerMax) return false;
+  const double whole = static_cast<double>(digits);
+  v = scale >= 0 ? whole * ExactPowersOfTen[scale] : whole / ExactPowersOfTen[-scale];
+  return true;
+}
+
+// Any well-formed decimal, through the library's conversion. False when it
+// lies beyond the double's range.
+bool ConvertDecimal(const uint8_t* s, int n, double& v) {
+  // ".5" is read as "0.5".
+  uint8_t number[MaxFormulaText + 2];
+  int length = 0;
+  if (s[0] == '.') number[length++] = '0';
+  for (int k = 0; k < n; ++k) number[length++] = s[k];
+  const char* begin = reinterpret_cast<const char*>(number);
+  const std::from_chars_result r = std::from_chars(begin, begin + length, v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Out of the double's reach: too small when the exponent is negative
+    // (a run of at most 255 digits cannot be too large then), too large
+    // otherwise.
+    bool negativeExponent = false;
+    for (int k = 0; k + 1 < length; ++k)
+      negativeExponent = negativeExponent || (number[k] == 'E' && number[k + 1] == '-');
+    v = 0;
+    return negativeExponent;
+  }
+  return r.ec == std::errc() && r.ptr == begin + length;
+}
+
 // The whole run is converted, however long: cutting it would change its value.
 Token ReadDecimal(const PreparedFormula& p, int first) {
   int e = first;
@@ -96,29 +148,11 @@ Token ReadDecimal(const PreparedFormula& p, int first) {
     if (p.Text[e + 1] == '-') ++e;
   }
   while (IsNumberChar(p.Text[e + 1])) ++e;
-  // ".5" is read as "0.5".
-  uint8_t number[MaxFormulaText + 2];
-  int n = 0;
-  if (p.Text[first] == '.') number[n++] = '0';
-  for (int k = first; k <= e; ++k) number[n++] = p.Text[k];
-  if (!WellFormedDecimal(number, n)) return Illegal(first);
-  const char* begin = reinterpret_cast<const char*>(number);
+  const uint8_t* s = p.Text + first;
+  const int n = e - first + 1;
   double v = 0;
-  const std::from_chars_result r = std::from_chars(begin, begin + n, v);
-  if (r.ec == std::errc::result_out_of_range) {
-    // Out of the double's reach: too small when the exponent is negative
-    // (a run of at most 255 digits cannot be too large then), too large
-    // otherwise.
-    bool negativeExponent = false;
-    for (int k = 0; k + 1 < n; ++k) negativeExponent = negativeExponent || (number[k] == 'E' && number[k + 1] == '-');
-    if (!negativeExponent) return Illegal(first);
-    v = 0;
-  } else if (r.ec != std::errc() || r.ptr != begin + n) {
-    return Illegal(first);
-  }
-  double held;
-  if (!ToReal48(v, held)) return Illegal(first);
-  return Literal(e, held);
+  if (!WellFormedDecimal(s, n) || !(QuickDecimal(s, n, v) || ConvertDecimal(s, n, v))) return Illegal(first);
+  return Literal(first, e, v);
 }
 
 Token ReadRelation(const PreparedFormula& p, int first) {

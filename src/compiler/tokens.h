@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "compiler/prepare_formula.h"
+#include "compiler/real48.h"
 #include "state/program_state.h"
 
 namespace compiler {
@@ -33,6 +34,7 @@ struct Token {
   TokenKind Kind;
   int Last;          // position of the token's last character
   double Value;      // Literal: the value as the 6-byte real holds it
+  uint8_t Real[Real48Bytes];  // Literal: that real's bytes, as the code holds them
   state::TypeLetter Type;  // Literal: Integer without a fractional part, else Real
   uint8_t Code;      // Relation, Operator
   char Word[WordBuffer];

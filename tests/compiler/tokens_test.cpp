@@ -2,7 +2,15 @@
 // relations, words and characters outside every class.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
 #include "case_table.h"
+#include "compiler/prepare_formula.h"
+#include "compiler/real48.h"
+#include "compiler/tokens.h"
 
 namespace {
 
@@ -65,6 +73,41 @@ TEST(Tokens, Numbers) {
       {"number-then-word", "2Y", "!Operator mangler@2"},
   };
   CheckCases(cases, 2);
+}
+
+// A decimal takes the value the library's conversion gives it, rounded to
+// the 6-byte real, whichever way it is read (short ones by a quicker way).
+TEST(Tokens, DecimalsAsTheLibraryConvertsThem) {
+  uint64_t seed = 2024;
+  auto next = [&](int below) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<int>((seed >> 33) % static_cast<uint64_t>(below));
+  };
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const int whole = next(4) == 0 ? 0 : 1 + next(18), fraction = next(3) == 0 ? 0 : 1 + next(18);
+    for (int i = 0; i < whole; ++i) text += static_cast<char>('0' + next(10));
+    if (fraction > 0 || whole == 0) text += '.';
+    for (int i = 0; i < fraction || (whole == 0 && i == 0); ++i) text += static_cast<char>('0' + next(10));
+    if (next(2) == 0) text += (next(2) == 0 ? "E-" : "E") + std::to_string(next(40));
+    SCOPED_TRACE(text);
+    compiler::PreparedFormula p;
+    int pos = 0;
+    ASSERT_EQ(compiler::PrepareFormula(text, p, pos), nullptr);
+    const compiler::Token t = compiler::ReadToken(p, 1);
+    const std::string full = text[0] == '.' ? "0" + text : text;
+    double v = 0;
+    std::from_chars(full.data(), full.data() + full.size(), v);
+    uint8_t real[6];
+    if (!compiler::EncodeReal48(v, real)) {
+      EXPECT_EQ(t.Kind, compiler::TokenKind::Illegal);
+      continue;
+    }
+    ASSERT_EQ(t.Kind, compiler::TokenKind::Literal);
+    EXPECT_EQ(t.Last, static_cast<int>(text.size()));
+    EXPECT_EQ(std::memcmp(t.Real, real, 6), 0);
+    EXPECT_EQ(t.Value, compiler::DecodeReal48(real));
+  }
 }
 
 TEST(Tokens, RelationsAndCharacters) {
