@@ -4,6 +4,8 @@
 // are checked and its item chosen. Prefix operators are reduced as soon as
 // the operand after them is written, so they bind before any two-operand
 // operator.
+#include <cstring>
+
 #include "compiler/code_items.h"
 #include "compiler/column_program.h"
 #include "compiler/compiler.h"
@@ -31,9 +33,13 @@ struct PendingOperator {
   uint8_t LoopStart;  // REP: code position of its loop start item
 };
 
+// The counters are set by Run; the stacks, the prepared text and the code
+// are only read where they have been written, so nothing is cleared
+// beforehand. The code is built here and copied into the slot at the end.
 struct Compile {
+  explicit Compile(const state::ProgramState& state) : State(state) {}
   const state::ProgramState& State;
-  uint8_t* Code;  // the slot's code; items from byte 1
+  uint8_t Code[state::CodeBytes];  // items from byte 1
   PreparedFormula Prepared;
   PendingOperator Ops[StackLimit];
   int OpHeight;
@@ -43,6 +49,7 @@ struct Compile {
   // machine's stack that has no type letter.
   int LoopStarts;
   int Length;  // code bytes written
+  bool Finished;  // the whole text was read: the code's length is set
   bool AfterOperand;
   int Pos;       // the scan position, and where a failure points
   int TokenPos;  // first character of the token being read
@@ -278,6 +285,10 @@ bool Finish(Compile& c) {
 }
 
 bool Run(Compile& c, std::string_view formula) {
+  c.OpHeight = c.TypeHeight = c.LoopStarts = c.Length = c.TextsTaken = 0;
+  c.AfterOperand = c.Finished = false;
+  c.Pos = c.TokenPos = 0;
+  c.Message = nullptr;
   if (const char* m = PrepareFormula(formula, c.Prepared, c.Pos)) return Fail(c, m);
   c.Pos = 1;
   // The appended blank is never examined.
@@ -293,7 +304,7 @@ bool Run(Compile& c, std::string_view formula) {
   }
   c.TokenPos = c.Pos;
   if (!Finish(c)) return false;
-  c.Code[0] = static_cast<uint8_t>(c.Length);
+  c.Finished = true;
   if (c.Length == 0) {
     c.Pos = 0;
     return Fail(c, MsgEmptyStatement);
@@ -305,9 +316,12 @@ bool Run(Compile& c, std::string_view formula) {
 
 void CompileFormula(state::ProgramState& state, int slot) {
   state::CurveSlot& s = state.Slots[slot];
-  Compile c{state, s.Code};
-  c.Message = nullptr;
+  Compile c(state);
   const bool ok = Run(c, s.FormulaText);
+  // The bytes written reach the slot also after a failure; its length
+  // only with the code whole (or empty).
+  std::memcpy(s.Code + 1, c.Code + 1, static_cast<size_t>(c.Length));
+  if (c.Finished) s.Code[0] = static_cast<uint8_t>(c.Length);
   // Whatever the code now holds, also after a failure, the column machine
   // runs the same.
   MakeColumnProgram(s.Code, s.Program);

@@ -1,6 +1,7 @@
 #include "compiler/prepare_formula.h"
 
 #include <array>
+#include <cstring>
 
 #include "compiler/messages.h"
 #include "compiler/pack_text.h"
@@ -16,9 +17,9 @@ constexpr uint8_t Blank = ' ';
 constexpr uint8_t NoClass = 0;
 
 int FindQuote(const PreparedFormula& p, int from, int last) {
-  for (int k = from; k <= last; ++k)
-    if (p.Text[k] == Quote) return k;
-  return 0;
+  if (from > last) return 0;
+  const void* q = std::memchr(p.Text + from, Quote, static_cast<size_t>(last - from + 1));
+  return q == nullptr ? 0 : static_cast<int>(static_cast<const uint8_t*>(q) - p.Text);
 }
 
 // Each character as the tokens read it: letters upper-cased, square and

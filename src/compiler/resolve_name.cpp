@@ -30,8 +30,12 @@ uint8_t ResolveName(const state::ProgramState& state, std::string_view word, con
   const size_t point = word.find('.');
   const std::string_view name = word.substr(0, point);
   int field = -1;
-  for (int i = state.NameCount; i >= 0; --i)
-    if (i < state::VariableNameCount && state.VariableNames[i] == name) field = i;
+  // Length and first character settle almost every comparison.
+  for (int i = state.NameCount; i >= 0; --i) {
+    if (i >= state::VariableNameCount) continue;
+    const std::string& v = state.VariableNames[i];
+    if (v.size() == name.size() && !name.empty() && v[0] == name[0] && std::string_view(v) == name) field = i;
+  }
   if (field < 0) {
     message = MsgUnknownField;
     return NameFailed;

@@ -1,5 +1,6 @@
 #include "compiler/tokens.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -28,21 +29,25 @@ constexpr uint8_t OperatorCode(uint8_t ch) {
 
 
 Token Illegal(int first) {
-  Token t{};
+  Token t;
   t.Kind = TokenKind::Illegal;
   t.Last = first;
   return t;
 }
 
+// Without a fractional part: every double from 2^52 on is whole, and
+// below that the conversion to a 64-bit integer is exact.
+bool IsWhole(double v) { return std::fabs(v) >= 0x1p52 || static_cast<double>(static_cast<int64_t>(v)) == v; }
+
 // A literal token of v as the compiled code will hold it; Illegal beyond
 // the largest real.
 Token Literal(int first, int last, double v) {
-  Token t{};
+  Token t;
   if (!EncodeReal48(v, t.Real)) return Illegal(first);
   t.Kind = TokenKind::Literal;
   t.Last = last;
   t.Value = DecodeReal48(t.Real);
-  t.Type = t.Value == std::trunc(t.Value) ? state::TypeLetter::Integer : state::TypeLetter::Real;
+  t.Type = IsWhole(t.Value) ? state::TypeLetter::Integer : state::TypeLetter::Real;
   return t;
 }
 
@@ -158,45 +163,81 @@ Token ReadDecimal(const PreparedFormula& p, int first) {
 Token ReadRelation(const PreparedFormula& p, int first) {
   int e = first;
   while (IsRelationChar(p.Text[e + 1])) ++e;
-  Token t{};
+  Token t;
   t.Kind = TokenKind::Relation;
   t.Last = e;
   t.Code = LookupRelation({reinterpret_cast<const char*>(p.Text + first), static_cast<size_t>(e - first + 1)});
   return t;
 }
 
+// The characters that continue a word: letters and number characters.
+constexpr std::array<bool, 256> MakeInWord() {
+  std::array<bool, 256> t{};
+  for (int ch = 0; ch < 256; ++ch) t[ch] = IsLetter(static_cast<uint8_t>(ch)) || IsNumberChar(static_cast<uint8_t>(ch));
+  return t;
+}
+constexpr std::array<bool, 256> InWord = MakeInWord();
+
 Token ReadWord(const PreparedFormula& p, int first) {
-  Token t{};
+  Token t;
   t.Kind = TokenKind::Word;
   int e = first;
-  while (IsLetter(p.Text[e + 1]) || IsNumberChar(p.Text[e + 1])) ++e;
+  while (InWord[p.Text[e + 1]]) ++e;
   t.Last = e;
-  for (int k = first; k <= e && t.WordLength < WordBuffer; ++k) t.Word[t.WordLength++] = static_cast<char>(p.Text[k]);
+  t.Word = p.Text + first;
+  t.WordLength = static_cast<uint8_t>(e - first + 1 < WordBuffer ? e - first + 1 : WordBuffer);
   return t;
 }
 
 Token Single(TokenKind kind, int first, uint8_t code = 0) {
-  Token t{};
+  Token t;
   t.Kind = kind;
   t.Last = first;
   t.Code = code;
   return t;
 }
 
+// What a token's first character makes of it, for every character.
+enum class Starts : uint8_t { Nothing, Close, Open, Text, Hex, Decimal, Question, Relation, Operator, Word, Blank };
+
+constexpr Starts StartOf(uint8_t ch) {
+  if (ch == ')') return Starts::Close;
+  if (ch == '(') return Starts::Open;
+  if (ch == TextMarker) return Starts::Text;
+  if (ch == '$') return Starts::Hex;
+  if (IsNumberChar(ch)) return Starts::Decimal;
+  if (ch == '?') return Starts::Question;
+  if (IsRelationChar(ch)) return Starts::Relation;
+  if (OperatorCode(ch) != 0) return Starts::Operator;
+  if (IsLetter(ch)) return Starts::Word;
+  if (ch == ' ') return Starts::Blank;
+  return Starts::Nothing;
+}
+
+constexpr std::array<Starts, 256> MakeStarts() {
+  std::array<Starts, 256> t{};
+  for (int ch = 0; ch < 256; ++ch) t[ch] = StartOf(static_cast<uint8_t>(ch));
+  return t;
+}
+constexpr std::array<Starts, 256> StartTable = MakeStarts();
+
 }  // namespace
 
 Token ReadToken(const PreparedFormula& p, int first) {
   const uint8_t ch = p.Text[first];
-  if (ch == ')') return Single(TokenKind::CloseBracket, first);
-  if (ch == '(') return Single(TokenKind::OpenBracket, first);
-  if (ch == TextMarker) return Single(TokenKind::Text, first);
-  if (ch == '$') return ReadHex(p, first);
-  if (IsNumberChar(ch)) return ReadDecimal(p, first);
-  if (ch == '?') return Single(TokenKind::Question, first);
-  if (IsRelationChar(ch)) return ReadRelation(p, first);
-  if (const uint8_t code = OperatorCode(ch); code != 0) return Single(TokenKind::Operator, first, code);
-  if (IsLetter(ch)) return ReadWord(p, first);
-  if (ch == ' ') return Single(TokenKind::Blank, first);
+  switch (StartTable[ch]) {
+    case Starts::Close: return Single(TokenKind::CloseBracket, first);
+    case Starts::Open: return Single(TokenKind::OpenBracket, first);
+    case Starts::Text: return Single(TokenKind::Text, first);
+    case Starts::Hex: return ReadHex(p, first);
+    case Starts::Decimal: return ReadDecimal(p, first);
+    case Starts::Question: return Single(TokenKind::Question, first);
+    case Starts::Relation: return ReadRelation(p, first);
+    case Starts::Operator: return Single(TokenKind::Operator, first, OperatorCode(ch));
+    case Starts::Word: return ReadWord(p, first);
+    case Starts::Blank: return Single(TokenKind::Blank, first);
+    case Starts::Nothing: break;
+  }
   return Illegal(first);
 }
 

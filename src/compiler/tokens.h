@@ -30,6 +30,7 @@ enum class TokenKind : uint8_t {
 // Words longer than this are cut when copied; no keyword or name is as long.
 constexpr int WordBuffer = 11;
 
+// Only the fields of the token's kind are set.
 struct Token {
   TokenKind Kind;
   int Last;          // position of the token's last character
@@ -37,9 +38,9 @@ struct Token {
   uint8_t Real[Real48Bytes];  // Literal: that real's bytes, as the code holds them
   state::TypeLetter Type;  // Literal: Integer without a fractional part, else Real
   uint8_t Code;      // Relation, Operator
-  char Word[WordBuffer];
-  uint8_t WordLength;
-  std::string_view Name() const { return {Word, WordLength}; }
+  const uint8_t* Word;  // Word: its first characters in the prepared text,
+  uint8_t WordLength;   // at most WordBuffer of them
+  std::string_view Name() const { return {reinterpret_cast<const char*>(Word), WordLength}; }
 };
 
 Token ReadToken(const PreparedFormula& p, int first);
