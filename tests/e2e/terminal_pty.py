@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs KURVEX on a pseudo-terminal of its own that plays a terminal: it
-answers (or leaves unanswered) the start-up queries, types the keys of two
-entry cycles with a saved formula file, and checks what the program sent.
+answers (or leaves unanswered) the picture queries, which come with the
+first drawing, types the keys of two entry cycles with a saved formula
+file, and checks what the program sent.
 
 Usage: terminal_pty.py KURVEX WORKDIR sixels|kitty|silent
   sixels  the terminal answers the device attributes query with attribute 4:
@@ -103,10 +104,8 @@ def typed(keys, pause=0.15):
 
 
 wait_for(rb"Velkommen", "welcome screen")
-if KITTY_QUERY not in out or DA1_QUERY not in out:
-    fail("the terminal was not asked what it can show")
-if out.index(KITTY_QUERY) > out.index(DA1_QUERY):
-    fail("the device attributes were not asked last")
+if KITTY_QUERY in out or DA1_QUERY in out:
+    fail("the terminal was asked before a drawing needs to know")
 if MODE == "silent":
     typed([LATE_REPLIES])  # long after the probe gave up
 typed([b" "])
@@ -120,6 +119,12 @@ mark = len(out)
 typed([CTRL_END])
 wait_for(PICTURE, "drawing as " + MODE, mark)
 first_drawing = out[mark:]
+if KITTY_QUERY not in first_drawing or DA1_QUERY not in first_drawing:
+    fail("the terminal was not asked what it can show")
+if first_drawing.index(KITTY_QUERY) > first_drawing.index(DA1_QUERY):
+    fail("the device attributes were not asked last")
+if first_drawing.index(DA1_QUERY) > PICTURE.search(first_drawing).start():
+    fail("the picture came before the terminal was asked")
 for other in (SIXELS, KITTY, BRAILLE):
     if other is not PICTURE and other.search(first_drawing):
         fail("another kind of picture than %s: %r" % (MODE, other.pattern))

@@ -5,15 +5,12 @@
 #include "platform/pc.h"
 #include "presenters/terminal/braille.h"
 #include "presenters/terminal/image_encoders.h"
-#include "presenters/terminal/probe.h"
 #include "presenters/terminal/scaled_image.h"
 
 namespace terminal {
 
 namespace {
 
-// How long the terminal may take to answer the start-up queries.
-constexpr int ProbeWaitMs = 200;
 // The cell size assumed when the terminal does not tell its own.
 constexpr int DefaultCellWidth = 8;
 constexpr int DefaultCellHeight = 16;
@@ -46,15 +43,17 @@ int Smaller(int a, int b) { return a < b ? a : b; }
 
 }  // namespace
 
-PictureSetup OpenPictureSetup(int inFd, int outFd, bool ask) {
-  PictureSetup setup{KindFromEnvironment(), 0, 0};
-  if (!ask || (setup.Kind != PictureKind::Symbols && setup.Kind != PictureKind::Sixels)) return setup;
-  const ProbeReply reply = ProbeTerminal(inFd, outFd, ProbeWaitMs);
+PictureSetup PicturesFromEnvironment() { return {KindFromEnvironment(), 0, 0}; }
+
+bool ProbeMayTellMore(const PictureSetup& setup) {
+  return setup.Kind == PictureKind::Symbols || setup.Kind == PictureKind::Sixels;
+}
+
+void TakeProbeReply(PictureSetup& setup, const ProbeReply& reply) {
   if (reply.Kitty) setup.Kind = PictureKind::Kitty;
   else if (reply.Sixels) setup.Kind = PictureKind::Sixels;
   setup.SixelWidthMax = reply.SixelWidthMax;
   setup.SixelHeightMax = reply.SixelHeightMax;
-  return setup;
 }
 
 void SymbolCells(const PictureArea& area, int& width, int& height) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "presenters/terminal/colours.h"
+#include "presenters/terminal/probe_reply.h"
 #include "presenters/terminal/tty_out.h"
 
 namespace platform {
@@ -22,9 +23,12 @@ struct PictureSetup {
   int SixelWidthMax, SixelHeightMax;  // the largest sixel image the terminal takes; 0 when not told
 };
 
-// Finds what the terminal can show: from the environment, and (when `ask`)
-// by asking the terminal itself, before ncurses starts.
-PictureSetup OpenPictureSetup(int inFd, int outFd, bool ask);
+// What the terminal can show, as the environment tells it.
+PictureSetup PicturesFromEnvironment();
+// Whether the terminal's own answer to the picture queries may tell more.
+bool ProbeMayTellMore(const PictureSetup& setup);
+// The setup as the terminal's answer has it.
+void TakeProbeReply(PictureSetup& setup, const ProbeReply& reply);
 
 // Where the picture goes: the terminal's size in cells, and the size of a
 // cell in pixels (0 when the terminal does not tell).

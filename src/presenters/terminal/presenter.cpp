@@ -18,6 +18,7 @@
 #include "presenters/terminal/colours.h"
 #include "presenters/terminal/key_decoder.h"
 #include "presenters/terminal/picture.h"
+#include "presenters/terminal/probe.h"
 #include "presenters/terminal/screen.h"
 #include "presenters/terminal/sgr_text.h"
 #include "presenters/terminal/signals.h"
@@ -78,6 +79,7 @@ class TerminalPresenter final : public platform::Presenter {
   void ShowText(platform::Pc& pc);
   void ShowPicture(platform::Pc& pc);
   void TakeKeys(platform::Pc& pc, bool final);
+  void AskTerminal(platform::Pc& pc);
   bool SizeChanged();
   void Send(const char* bytes);
 
@@ -95,6 +97,11 @@ class TerminalPresenter final : public platform::Presenter {
   TtyOut Out{};
   uint8_t Pending[PendingMax] = {};
   int PendingCount = 0;
+  // The terminal is asked what it can show when the first drawing needs
+  // to know, not at the start, which thus waits for no answer.
+  bool ProbeDue = false;
+  std::string ProbeAnswer;      // room for PendingMax bytes, held from the start
+  std::string KittyResetBytes;  // the reset bytes should the answer bring kitty images
 };
 
 bool TerminalPresenter::Open() {
@@ -105,10 +112,14 @@ bool TerminalPresenter::Open() {
   // Before ncurses, so that ncurses installs no handlers of its own for these.
   InstallTerminalSignals(InFd, OutFd);
   CursorShapes = !IsLinuxConsole();
-  Pictures = OpenPictureSetup(InFd, OutFd, CursorShapes);
+  Pictures = PicturesFromEnvironment();
+  // The Linux console answers no picture queries.
+  ProbeDue = CursorShapes && ProbeMayTellMore(Pictures);
+  ProbeAnswer.reserve(PendingMax);
   if (!StartCurses(Curses, Keys)) return false;
   Colours = ChooseColourMode(ReadColourFacts(Curses));
   SetTerminalResetBytes(TerminalResetBytes(Pictures.Kind == PictureKind::Kitty, CursorShapes));
+  KittyResetBytes = TerminalResetBytes(true, CursorShapes);
   Size = ReadSize();
   return true;
 }
@@ -152,9 +163,22 @@ void TerminalPresenter::ShowText(platform::Pc& pc) {
   Showing = Shown::Text;
 }
 
+// The terminal's answer decides the kind of picture. Keys typed while it
+// is awaited join the keys read before them.
+void TerminalPresenter::AskTerminal(platform::Pc& pc) {
+  ProbeDue = false;
+  const size_t room = static_cast<size_t>(PendingMax - PendingCount);
+  TakeProbeReply(Pictures, ProbeTerminal(InFd, OutFd, ProbeWaitMs, room, ProbeAnswer));
+  if (Pictures.Kind == PictureKind::Kitty) SetTerminalResetBytes(KittyResetBytes);
+  std::memcpy(Pending + PendingCount, ProbeAnswer.data(), ProbeAnswer.size());
+  PendingCount += static_cast<int>(ProbeAnswer.size());
+  TakeKeys(pc, false);
+}
+
 // The picture is written to the tty directly; ncurses only blanks the
 // screen first and is not asked to draw again until text mode returns.
 void TerminalPresenter::ShowPicture(platform::Pc& pc) {
+  if (ProbeDue) AskTerminal(pc);
   if (KittyShown) Send(KittyDeleteImages);
   erase();
   clearok(curscr, TRUE);  // also what was drawn past ncurses

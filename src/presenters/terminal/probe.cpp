@@ -19,8 +19,9 @@ constexpr char ProbeQueries[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[
 
 }  // namespace
 
-ProbeReply ProbeTerminal(int inFd, int outFd, int waitMs) {
+ProbeReply ProbeTerminal(int inFd, int outFd, int waitMs, size_t most, std::string& answer) {
   ProbeReply reply{false, false, false, 0, 0};
+  answer.clear();
   termios saved;
   if (tcgetattr(inFd, &saved) != 0) return reply;
   termios quiet = saved;
@@ -28,17 +29,17 @@ ProbeReply ProbeTerminal(int inFd, int outFd, int waitMs) {
   quiet.c_cc[VMIN] = 0;
   quiet.c_cc[VTIME] = 0;
   if (tcsetattr(inFd, TCSANOW, &quiet) != 0) return reply;
-  std::string answer;
   if (platform::WriteAll(outFd, ProbeQueries, sizeof ProbeQueries - 1) == 0) {
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
-    while (!reply.AttributesSeen) {
+    while (!reply.AttributesSeen && answer.size() < most) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
       if (left <= 0) break;
       pollfd p{inFd, POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;  // a signal or the time is up
       char buf[256];
-      const ssize_t n = read(inFd, buf, sizeof buf);
+      const size_t room = most - answer.size();
+      const ssize_t n = read(inFd, buf, room < sizeof buf ? room : sizeof buf);
       if (n <= 0) break;
       answer.append(buf, static_cast<size_t>(n));
       reply = ScanProbeReply(answer);
