@@ -4,6 +4,8 @@
 #pragma once
 #include <bit>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "state/real_range.h"
 
@@ -23,7 +25,13 @@ bool EncodeReal48(double v, uint8_t bytes[Real48Bytes]);
 constexpr double DecodeReal48(const uint8_t bytes[Real48Bytes]) {
   if (bytes[0] == 0) return 0.0;
   uint64_t fraction = 0;
-  for (int i = 0; i < 5; ++i) fraction |= uint64_t{bytes[1 + i]} << (8 * i);
+  if (std::is_constant_evaluated() || std::endian::native != std::endian::little) {
+    for (int i = 0; i < 5; ++i) fraction |= uint64_t{bytes[1 + i]} << (8 * i);
+  } else {  // the same five bytes in two loads
+    uint32_t low = 0;
+    std::memcpy(&low, bytes + 1, sizeof low);
+    fraction = uint64_t{low} | uint64_t{bytes[5]} << 32;
+  }
   fraction &= (uint64_t{1} << 39) - 1;
   const uint64_t sign = uint64_t{bytes[5]} >> 7;
   const uint64_t exponent = uint64_t{bytes[0]} - 129 + 1023;
