@@ -74,6 +74,34 @@ TEST(PlotStream, PointsInPlotterUnits) {
   }
 }
 
+// Every point converts as the 32-bit division of the plot file's rule, on
+// the screens there are and on the smallest and largest ones.
+TEST(PlotStream, PointsConvertAsTheDivision) {
+  struct Screen {
+    uint16_t maxX, maxY;
+  } screens[] = {{639, 479}, {639, 349}, {1, 1}, {2, 3}, {1000, 7}, {65535, 65535}};
+  auto units = [](int32_t pixels, int32_t scale, int32_t max) {
+    const int32_t u = pixels * scale / max;
+    return u > INT16_MAX ? INT16_MAX : u < INT16_MIN ? INT16_MIN : u;
+  };
+  for (const Screen& sc : screens) {
+    SCOPED_TRACE(std::to_string(sc.maxX) + "x" + std::to_string(sc.maxY));
+    StreamRig r;
+    r.Stream->PlotOutputOn = false;
+    r.Stream->ScreenMaxX = sc.maxX;
+    r.Stream->ScreenMaxY = sc.maxY;
+    pd::OpenPlotStream(*r.Pc, *r.Stream);
+    r.Stream->PenPending = false;
+    for (int32_t v = -32768; v <= 32767; v += v > -1400 && v < 1400 ? 1 : 89) {
+      r.Stream->PlotLast = -1;
+      pd::PutPlotPoint(*r.Pc, *r.Stream, static_cast<int16_t>(v), static_cast<int16_t>(v));
+      const std::string want = std::to_string(units(v, 11167, sc.maxX)) + "," +
+                               std::to_string(units(int32_t{sc.maxY} - v, 7522, sc.maxY));
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(r.Stream->PlotBuffer), r.Stream->PlotLast + 1), want) << v;
+    }
+  }
+}
+
 // Only the first "LT;" of a text takes the pattern of the line style; the
 // result is cut to 255 characters.
 TEST(PlotStream, LineTypeExpansion) {
