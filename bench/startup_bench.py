@@ -130,7 +130,14 @@ def main():
             print("| %s | %.2f | %.2f | %.2f | %.2f |" % (name, statistics.median(ms), min(ms), max(ms),
                                                         statistics.median(ms) - statistics.median(bare)))
     finally:
+        socket = subprocess.run(["tmux", "-L", SERVER, "display", "-p", "#{socket_path}"], capture_output=True,
+                                text=True).stdout.strip()
         subprocess.run(["tmux", "-L", SERVER, "kill-server"], capture_output=True)
+        if socket:
+            try:
+                os.remove(socket)
+            except OSError:
+                pass
         shutil.rmtree(work, ignore_errors=True)
 
 
