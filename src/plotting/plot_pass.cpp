@@ -1,7 +1,6 @@
 #include "plotting/plot_pass.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "evaluator/evaluator.h"
@@ -9,6 +8,7 @@
 #include "platform/pc.h"
 #include "plotdevice/plot_device.h"
 #include "plotting/axis_scaling.h"
+#include "plotting/screen_point.h"
 
 namespace plotting {
 
@@ -101,33 +101,39 @@ void DrawAxisValues(platform::Pc& pc, plotdevice::PlotStream& stream, const Plot
   plotdevice::PlotTextXY(pc, stream, f.FrameRight, below, AxisValueText(x.Hi));
 }
 
-// offset + the nearest whole number to (scale * delta) / span, halves away
-// from zero; kept within the plot device's coordinates.
-int16_t ScreenPoint(int offset, int scale, double delta, double span) {
-  const double p = std::clamp((scale * delta) / span, -30000.0, 30000.0);
-  return static_cast<int16_t>(offset + std::lround(p));
+// The screen column of every sample, the same for each curve: FrameLeft +
+// the nearest whole number to (width * (X - lo)) / (hi - lo), with X as the
+// row holds it.
+void SampleColumns(const state::ProgramState& state, const PlotFrame& f, const AxisEnds& x, int n,
+                   int16_t* columns) {
+  const int width = f.FrameRight - f.FrameLeft;
+  for (int k = 0; k <= n; ++k)
+    columns[k] = ScreenPoint(f.FrameLeft, width, state.SampleTable[k]->Field[1] - x.Lo, x.Hi - x.Lo);
 }
 
+struct CurvePoint {
+  int16_t X, Y;
+};
+
 // Curve c from its first to its last drawn sample; a sample of 0 has no
-// point, and the samples on both sides of it are joined by a chord.
+// point, and the samples on both sides of it are joined by a chord. All
+// points are worked out before the first stroke, so that their divisions
+// follow one another without waiting for the drawing.
 void DrawCurve(const state::ProgramState& state, platform::Pc& pc, plotdevice::PlotStream& stream,
-               const PlotFrame& f, const AxisEnds& x, const AxisEnds& y, int c, int n) {
+               const PlotFrame& f, const int16_t* columns, const AxisEnds& y, int c, int n) {
   plotdevice::PlotSetColor(pc, stream, static_cast<uint16_t>(c + FirstCurveColor));
-  bool drawing = false;
+  CurvePoint points[state::SampleRows];
+  int count = 0;
+  const int height = f.FrameTop - f.FrameBottom;
   for (int k = 0; k <= n; ++k) {
-    const state::SampleRow& row = *state.SampleTable[k];
-    const double v = row.Field[c + 1];
+    const double v = state.SampleTable[k]->Field[c + 1];
     if (v == 0) continue;
-    const int16_t px = ScreenPoint(f.FrameLeft, f.FrameRight - f.FrameLeft, row.Field[1] - x.Lo, x.Hi - x.Lo);
-    const int16_t py = ScreenPoint(f.FrameBottom, f.FrameTop - f.FrameBottom, v - y.Lo, y.Hi - y.Lo);
-    if (drawing)
-      plotdevice::PlotLineTo(pc, stream, px, py);
-    else
-      platform::MoveTo(pc, px, py);
-    drawing = true;
+    points[count++] = {columns[k], ScreenPoint(f.FrameBottom, height, v - y.Lo, y.Hi - y.Lo)};
   }
+  if (count > 0) platform::MoveTo(pc, points[0].X, points[0].Y);
+  for (int i = 1; i < count; ++i) plotdevice::PlotLineTo(pc, stream, points[i].X, points[i].Y);
   platform::SetTextJustify(pc, platform::LeftText, platform::CenterText);
-  if (drawing && state.FormulaCount > 1) plotdevice::PlotText(pc, stream, std::string(" ") + static_cast<char>('0' + c));
+  if (count > 0 && state.FormulaCount > 1) plotdevice::PlotText(pc, stream, std::string(" ") + static_cast<char>('0' + c));
 }
 
 }  // namespace
@@ -161,7 +167,9 @@ void PlotCurves(state::ProgramState& state, platform::Pc& pc, plotdevice::PlotSt
 
   DrawTicks(pc, stream, f, x.Divisions, y.Divisions);
   DrawAxisValues(pc, stream, f, x, y);
-  for (int c = 1; c <= state.FormulaCount; ++c) DrawCurve(state, pc, stream, f, x, y, c, n);
+  int16_t columns[state::SampleRows];
+  SampleColumns(state, f, x, n, columns);
+  for (int c = 1; c <= state.FormulaCount; ++c) DrawCurve(state, pc, stream, f, columns, y, c, n);
 }
 
 }  // namespace plotting
