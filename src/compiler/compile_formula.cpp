@@ -4,6 +4,7 @@
 // are checked and its item chosen. Prefix operators are reduced as soon as
 // the operand after them is written, so they bind before any two-operand
 // operator.
+#include <array>
 #include <cstring>
 
 #include "compiler/code_items.h"
@@ -27,63 +28,35 @@ using state::TypeLetter;
 constexpr int StackLimit = 20;
 constexpr int CodeLimit = 255;
 
-struct PendingOperator {
-  uint8_t Code;
-  int Pos;            // first character of the operator's token
-  uint8_t LoopStart;  // REP: code position of its loop start item
-};
+// --- Types -------------------------------------------------------------------
+// On the type stack each letter is kept as its place in this row, which
+// indexes the table of reductions below.
+constexpr TypeLetter Letters[] = {TypeLetter::None,    TypeLetter::Integer, TypeLetter::Real,
+                                  TypeLetter::Logical, TypeLetter::Text,    TypeLetter::Time,
+                                  TypeLetter::Date,    TypeLetter::Character};
+constexpr int TypeCount = sizeof Letters / sizeof Letters[0];
+using TypeNumber = uint8_t;
 
-// The counters are set by Run; the stacks, the prepared text and the code
-// are only read where they have been written, so nothing is cleared
-// beforehand. The code is built here and copied into the slot at the end.
-struct Compile {
-  explicit Compile(const state::ProgramState& state) : State(state) {}
-  const state::ProgramState& State;
-  uint8_t Code[state::CodeBytes];  // items from byte 1
-  PreparedFormula Prepared;
-  PendingOperator Ops[StackLimit];
-  int OpHeight;
-  TypeLetter Types[StackLimit];  // one per pending operand
-  int TypeHeight;
-  // Loop start items whose REP is still waiting: each is a value on the
-  // machine's stack that has no type letter.
-  int LoopStarts;
-  int Length;  // code bytes written
-  bool Finished;  // the whole text was read: the code's length is set
-  bool AfterOperand;
-  int Pos;       // the scan position, and where a failure points
-  int TokenPos;  // first character of the token being read
-  int TextsTaken;
-  const char* Message;
-};
-
-enum class Outcome { Done, TypeFailed, Stopped };
-
-bool Fail(Compile& c, const char* message) {
-  c.Message = message;
-  return false;
+constexpr TypeNumber NumberOf(TypeLetter t) {
+  for (int i = 0; i < TypeCount; ++i)
+    if (Letters[i] == t) return static_cast<TypeNumber>(i);
+  return 0;
 }
 
-bool FailTooLong(Compile& c) {
-  c.Pos = c.TokenPos;
-  return Fail(c, MsgTooLong);
+// What an operand of a letter puts on the type stack, by the letter's
+// byte: a character field counts as a text.
+constexpr std::array<TypeNumber, 256> MakeOperandTypes() {
+  std::array<TypeNumber, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    const auto letter = static_cast<TypeLetter>(b);
+    t[b] = NumberOf(letter == TypeLetter::Character ? TypeLetter::Text : letter);
+  }
+  return t;
 }
+constexpr std::array<TypeNumber, 256> OperandTypes = MakeOperandTypes();
+constexpr TypeNumber OperandType(TypeLetter t) { return OperandTypes[static_cast<uint8_t>(t)]; }
 
-Outcome Stop(Compile& c, const char* message) {
-  c.Message = message;
-  return Outcome::Stopped;
-}
-
-Outcome StopTooLong(Compile& c) {
-  FailTooLong(c);
-  return Outcome::Stopped;
-}
-
-bool HasRoom(const Compile& c, int bytes) { return c.Length + bytes <= CodeLimit; }
-void Put(Compile& c, uint8_t byte) { c.Code[++c.Length] = byte; }
-bool ValueRoom(const Compile& c) { return c.TypeHeight + c.LoopStarts < StackLimit; }
-
-bool IsNumber(TypeLetter t) { return t == TypeLetter::Integer || t == TypeLetter::Real; }
+constexpr bool IsNumber(TypeLetter t) { return t == TypeLetter::Integer || t == TypeLetter::Real; }
 
 struct Reduction {
   uint8_t Item;
@@ -95,7 +68,7 @@ struct Reduction {
 // of the operator; t1 is the right (or only) operand's type, t2 the left's.
 // Where the types do not fit, the type is still set, so that operators
 // reduced after a failed one go on from it.
-Reduction TypeRule(uint8_t c, TypeLetter t1, TypeLetter t2) {
+constexpr Reduction TypeRule(uint8_t c, TypeLetter t1, TypeLetter t2) {
   using T = TypeLetter;
   const bool numbers = IsNumber(t1) && IsNumber(t2);
   const T arithmetic = t1 == T::Integer && t2 == T::Integer ? T::Integer : T::Real;
@@ -128,27 +101,97 @@ Reduction TypeRule(uint8_t c, TypeLetter t1, TypeLetter t2) {
   }
 }
 
+// The rule above for every operator code and pair of types, worked out
+// once: what a reduction looks up. A one-operand operator's left type is
+// None. (Four bytes an entry, so that its place is a shift away.)
+struct alignas(4) Reduced {
+  uint8_t Item;
+  TypeNumber Type;
+  bool Fits;
+};
+using ReductionTable = std::array<std::array<std::array<Reduced, TypeCount>, TypeCount>, KeywordRows>;
+constexpr ReductionTable MakeReductions() {
+  ReductionTable table{};
+  for (int row = 0; row < KeywordRows; ++row)
+    for (int t1 = 0; t1 < TypeCount; ++t1)
+      for (int t2 = 0; t2 < TypeCount; ++t2) {
+        const Reduction r = TypeRule(static_cast<uint8_t>(KeywordBase + row), Letters[t1], Letters[t2]);
+        table[row][t1][t2] = {r.Item, NumberOf(r.Type), r.Fits};
+      }
+  return table;
+}
+constexpr ReductionTable Reductions = MakeReductions();
+
+// --- Compile state -------------------------------------------------------------
+
+struct PendingOperator {
+  uint8_t Code;
+  uint8_t LoopStart;  // REP: code position of its loop start item
+  int16_t Pos;        // first character of the operator's token
+};
+
+// The counters are set by Run; the stacks, the prepared text and the code
+// are only read where they have been written, so nothing is cleared
+// beforehand. The code is built here and copied into the slot at the end.
+struct Compile {
+  explicit Compile(const state::ProgramState& state) : State(state) {}
+  const state::ProgramState& State;
+  uint8_t Code[state::CodeBytes];  // items from byte 1
+  PreparedFormula Prepared;
+  PendingOperator Ops[StackLimit];
+  int OpHeight;
+  TypeNumber Types[StackLimit];  // one per pending operand
+  int TypeHeight;
+  // Loop start items whose REP is still waiting: each is a value on the
+  // machine's stack that has no type letter.
+  int LoopStarts;
+  int Length;  // code bytes written
+  bool Finished;  // the whole text was read: the code's length is set
+  bool AfterOperand;
+  int Pos;      // first character of the token being read; at the end, the prepared length
+  int ErrorAt;  // where the compile stopped, or ended
+  int TextsTaken;
+  const char* Message;
+};
+
+enum class Outcome { Done, TypeFailed, Stopped };
+
+// A failure at the token being read.
+bool Fail(Compile& c, const char* message) {
+  c.ErrorAt = c.Pos;
+  c.Message = message;
+  return false;
+}
+
+// Also a failure at the token being read: a stack or the code area full.
+Outcome StopTooLong(Compile& c) {
+  Fail(c, MsgTooLong);
+  return Outcome::Stopped;
+}
+
+bool HasRoom(const Compile& c, int bytes) { return c.Length + bytes <= CodeLimit; }
+void Put(Compile& c, uint8_t byte) { c.Code[++c.Length] = byte; }
+bool ValueRoom(const Compile& c) { return c.TypeHeight + c.LoopStarts < StackLimit; }
+
 // Pops the top operator and writes its item. A type that does not fit
 // leaves the failure at the operator (TypeFailed); Stopped ends the compile
 // at once with its own message.
 Outcome ReduceOnce(Compile& c) {
-  const int saved = c.Pos;
   const PendingOperator op = c.Ops[--c.OpHeight];
-  c.Pos = op.Pos;
   // A bracket or prefix operator with no operand before it at all, as in
   // "()" or "SIN", or a two-operand operator missing one.
-  if (c.TypeHeight == 0) return Stop(c, MsgNumberMissing);
-  const TypeLetter t1 = c.Types[c.TypeHeight - 1];
-  TypeLetter t2 = TypeLetter::None;
-  if (IsTwoOperandCode(op.Code)) {
-    if (--c.TypeHeight == 0) return Stop(c, MsgNumberMissing);
-    t2 = c.Types[c.TypeHeight - 1];
+  const int operands = IsTwoOperandCode(op.Code) ? 2 : 1;
+  if (c.TypeHeight < operands) {
+    c.ErrorAt = op.Pos;
+    c.Message = MsgNumberMissing;
+    return Outcome::Stopped;
   }
-  if (op.Code == ItemBracket) {  // a group leaves its value as it is
-    c.Pos = saved;
-    return Outcome::Done;
-  }
-  const Reduction r = TypeRule(op.Code, t1, t2);
+  if (op.Code == ItemBracket) return Outcome::Done;  // a group leaves its value as it is
+  c.TypeHeight -= operands - 1;
+  TypeNumber& top = c.Types[c.TypeHeight - 1];
+  const TypeNumber t1 = operands == 2 ? c.Types[c.TypeHeight] : top;
+  const TypeNumber t2 = operands == 2 ? top : NumberOf(TypeLetter::None);
+  const Reduced r = Reductions[op.Code - KeywordBase][t1][t2];
   if (op.Code == ItemRep) {
     // The loop start's FALSK is the left operand of the OR.
     if (!HasRoom(c, 3)) return StopTooLong(c);
@@ -160,52 +203,66 @@ Outcome ReduceOnce(Compile& c) {
     if (!HasRoom(c, 1)) return StopTooLong(c);
     Put(c, r.Item);
   }
-  c.Types[c.TypeHeight - 1] = r.Type;
+  top = r.Type;
   if (!r.Fits) {
+    c.ErrorAt = op.Pos;
     c.Message = MsgTypeMismatch;
     return Outcome::TypeFailed;
   }
-  c.Pos = saved;
   return Outcome::Done;
 }
 
 bool PushEntry(Compile& c, uint8_t code, uint8_t loopStart = 0) {
-  if (c.OpHeight == StackLimit) return FailTooLong(c);
-  c.Ops[c.OpHeight++] = {code, c.Pos, loopStart};
+  if (c.OpHeight == StackLimit) return Fail(c, MsgTooLong);
+  c.Ops[c.OpHeight++] = {code, loopStart, static_cast<int16_t>(c.Pos)};
   return true;
 }
 
-// Writes an operand item and reduces the prefix operators waiting for it.
-// A failed reduction does not stop the others; the leftmost failure is the
-// one reported.
-bool EmitOperand(Compile& c, const uint8_t* bytes, int count, TypeLetter type) {
+// Before an operand of `bytes` bytes is written.
+bool OperandFits(Compile& c, int bytes) {
   if (c.AfterOperand) return Fail(c, MsgOperatorMissing);
-  if (!HasRoom(c, count) || !ValueRoom(c)) return FailTooLong(c);
-  for (int i = 0; i < count; ++i) Put(c, bytes[i]);
-  c.Types[c.TypeHeight++] = type == TypeLetter::Character ? TypeLetter::Text : type;
+  if (!HasRoom(c, bytes) || !ValueRoom(c)) return Fail(c, MsgTooLong);
+  return true;
+}
+
+// After an operand is written: its type, and the prefix operators waiting
+// for it reduced. A failed reduction does not stop the others; the
+// leftmost failure is the one reported.
+bool OperandWritten(Compile& c, TypeNumber type) {
+  c.Types[c.TypeHeight++] = type;
   bool failed = false;
   while (c.OpHeight > 0 && c.Ops[c.OpHeight - 1].Code > LastTwoOperandCode) {
     const Outcome o = ReduceOnce(c);
     if (o == Outcome::Stopped) return false;
     failed = failed || o == Outcome::TypeFailed;
   }
-  if (failed) return Fail(c, MsgTypeMismatch);
+  if (failed) {
+    c.Message = MsgTypeMismatch;
+    return false;
+  }
   c.AfterOperand = true;
   return true;
 }
 
-bool EmitItem(Compile& c, uint8_t item, TypeLetter type) { return EmitOperand(c, &item, 1, type); }
+bool EmitItem(Compile& c, uint8_t item, TypeLetter type) {
+  if (!OperandFits(c, 1)) return false;
+  Put(c, item);
+  return OperandWritten(c, OperandType(type));
+}
 
 // The literal item and the 6 bytes of its real.
 bool EmitLiteral(Compile& c, const uint8_t real[Real48Bytes], TypeLetter type) {
-  uint8_t bytes[LengthOf(ItemClass::Literal)] = {ItemLiteral};
-  for (int i = 0; i < Real48Bytes; ++i) bytes[1 + i] = real[i];
-  return EmitOperand(c, bytes, LengthOf(ItemClass::Literal), type);
+  if (!OperandFits(c, LengthOf(ItemClass::Literal))) return false;
+  c.Code[c.Length + 1] = ItemLiteral;
+  std::memcpy(c.Code + c.Length + 2, real, Real48Bytes);
+  c.Length += LengthOf(ItemClass::Literal);
+  return OperandWritten(c, OperandType(type));
 }
 
-bool EmitText(Compile& c, double packed) {
+bool EmitText(Compile& c) {
+  if (c.TextsTaken == c.Prepared.TextCount) return Fail(c, MsgIllegalNumber);
   uint8_t real[Real48Bytes];
-  if (!EncodeReal48(packed, real)) return Fail(c, MsgIllegalNumber);
+  if (!EncodeReal48(c.Prepared.TextValues[c.TextsTaken++], real)) return Fail(c, MsgIllegalNumber);
   return EmitLiteral(c, real, TypeLetter::Text);
 }
 
@@ -222,7 +279,7 @@ bool PushOperator(Compile& c, uint8_t code) {
     if (ReduceOnce(c) != Outcome::Done) return false;
   uint8_t loopStart = 0;
   if (code == ItemRep) {
-    if (!HasRoom(c, 1) || !ValueRoom(c)) return FailTooLong(c);
+    if (!HasRoom(c, 1) || !ValueRoom(c)) return Fail(c, MsgTooLong);
     Put(c, ItemLoopStart);
     ++c.LoopStarts;
     loopStart = static_cast<uint8_t>(c.Length);
@@ -241,34 +298,64 @@ bool CloseBracket(Compile& c) {
   return true;
 }
 
-bool ActOnWord(Compile& c, const Token& t) {
-  const uint8_t code = LookupWord(t.Name());
-  if (code == CodeOf("PI")) return EmitItem(c, ItemPi, TypeLetter::Real);
-  if (code == CodeOf("FALSK")) return EmitItem(c, ItemFalsk, TypeLetter::Logical);
-  if (code == CodeOf("SAND")) return EmitItem(c, ItemSand, TypeLetter::Logical);
-  if (code != NoKeyword) return PushOperator(c, code);
+// A keyword, one of the three constants, or a name. A word longer than
+// the token buffer is cut to it.
+bool ActOnWord(Compile& c, int first, int last) {
+  const uint8_t* word = c.Prepared.Text + first;
+  const int length = last - first + 1 < WordBuffer ? last - first + 1 : WordBuffer;
+  const uint8_t code = LookupWordAt(word, static_cast<size_t>(length));
+  if (code != NoKeyword) {
+    if (code == CodeOf("PI")) return EmitItem(c, ItemPi, TypeLetter::Real);
+    if (code == CodeOf("FALSK")) return EmitItem(c, ItemFalsk, TypeLetter::Logical);
+    if (code == CodeOf("SAND")) return EmitItem(c, ItemSand, TypeLetter::Logical);
+    return PushOperator(c, code);
+  }
   const char* message = nullptr;
-  const uint8_t item = ResolveName(c.State, t.Name(), message);
+  const uint8_t item =
+      ResolveName(c.State, {reinterpret_cast<const char*>(word), static_cast<size_t>(length)}, message);
   if (item == NameFailed) return Fail(c, message);
   return EmitItem(c, item, item == ItemIndex ? TypeLetter::Integer : c.State.VariableTypes[item & ItemFieldLast]);
 }
 
-bool ActOnToken(Compile& c, const Token& t) {
-  switch (t.Kind) {
-    case TokenKind::CloseBracket: return CloseBracket(c);
+bool ActOnNumber(Compile& c, bool read, const NumberToken& t) {
+  if (!read) return Fail(c, MsgIllegalNumber);
+  return EmitLiteral(c, t.Real, t.Type);
+}
+
+// The token at c.Pos, by its first character; `last` is set to the
+// token's last character.
+bool ActOnToken(Compile& c, int& last) {
+  const PreparedFormula& p = c.Prepared;
+  const int first = c.Pos;
+  const uint8_t ch = p.Text[first];
+  last = first;
+  NumberToken number;
+  switch (KindOf(ch)) {
+    case TokenKind::Word:
+      last = WordLast(p, first);
+      return ActOnWord(c, first, last);
+    case TokenKind::Operator: return PushOperator(c, CharRules[ch].Operator);
     case TokenKind::OpenBracket:
       c.AfterOperand = false;
       return PushEntry(c, ItemBracket);
-    case TokenKind::Text:
-      if (c.TextsTaken == c.Prepared.TextCount) return Fail(c, MsgIllegalNumber);
-      return EmitText(c, c.Prepared.TextValues[c.TextsTaken++]);
-    case TokenKind::Literal: return EmitLiteral(c, t.Real, t.Type);
-    case TokenKind::Question: return EmitItem(c, ItemUndecided, TypeLetter::Logical);
+    case TokenKind::CloseBracket: return CloseBracket(c);
+    case TokenKind::Decimal: {
+      const bool read = ReadDecimal(p, first, number);
+      last = number.Last;
+      return ActOnNumber(c, read, number);
+    }
+    case TokenKind::Hex: {
+      const bool read = ReadHex(p, first, number);
+      last = number.Last;
+      return ActOnNumber(c, read, number);
+    }
     case TokenKind::Relation:
-    case TokenKind::Operator: return PushOperator(c, t.Code);
-    case TokenKind::Word: return ActOnWord(c, t);
+      last = RelationLast(p, first);
+      return PushOperator(c, RelationCode(p, first, last));
+    case TokenKind::Text: return EmitText(c);
+    case TokenKind::Question: return EmitItem(c, ItemUndecided, TypeLetter::Logical);
     case TokenKind::Blank: return true;
-    case TokenKind::Illegal: return Fail(c, MsgIllegalNumber);
+    case TokenKind::Illegal: break;
   }
   return Fail(c, MsgIllegalNumber);
 }
@@ -287,28 +374,30 @@ bool Finish(Compile& c) {
 bool Run(Compile& c, std::string_view formula) {
   c.OpHeight = c.TypeHeight = c.LoopStarts = c.Length = c.TextsTaken = 0;
   c.AfterOperand = c.Finished = false;
-  c.Pos = c.TokenPos = 0;
+  c.Pos = c.ErrorAt = 0;
   c.Message = nullptr;
-  if (const char* m = PrepareFormula(formula, c.Prepared, c.Pos)) return Fail(c, m);
-  c.Pos = 1;
+  if (const char* m = PrepareFormula(formula, c.Prepared, c.ErrorAt)) {
+    c.Message = m;
+    return false;
+  }
   // The appended blank is never examined.
-  while (c.Pos < c.Prepared.Length) {
+  const int end = c.Prepared.Length;
+  for (c.Pos = 1; c.Pos < end;) {
     if (c.Prepared.Text[c.Pos] == ' ') {  // a blank token: nothing to do
       ++c.Pos;
       continue;
     }
-    const Token t = ReadToken(c.Prepared, c.Pos);
-    c.TokenPos = c.Pos;
-    if (!ActOnToken(c, t)) return false;
-    c.Pos = t.Last + 1;
+    int last;
+    if (!ActOnToken(c, last)) return false;
+    c.Pos = last + 1;
   }
-  c.TokenPos = c.Pos;
   if (!Finish(c)) return false;
   c.Finished = true;
   if (c.Length == 0) {
     c.Pos = 0;
     return Fail(c, MsgEmptyStatement);
   }
+  c.ErrorAt = c.Pos;
   return true;
 }
 
@@ -326,7 +415,7 @@ void CompileFormula(state::ProgramState& state, int slot) {
   // runs the same.
   MakeColumnProgram(s.Code, s.Program);
   state.ErrorFlag = !ok;
-  state.ErrorPos = static_cast<int16_t>(c.Pos);
+  state.ErrorPos = static_cast<int16_t>(c.ErrorAt);
   if (ok)
     state.ErrorMessage.clear();
   else

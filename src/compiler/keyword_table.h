@@ -5,7 +5,9 @@
 // the rows carries meaning.
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace compiler {
@@ -152,23 +154,67 @@ constexpr std::array<WordSlot, 1 << WordSlotBits> MakeWordSlots() {
 }
 constexpr std::array<WordSlot, 1 << WordSlotBits> WordSlots = MakeWordSlots();
 
-constexpr uint8_t LookupWord(std::string_view word) {
-  if (word.empty() || word.size() > PackedWordMax) return NoKeyword;
-  const uint64_t key = PackWord(word);
+constexpr uint8_t LookupKey(uint64_t key) {
   const WordSlot& slot = WordSlots[WordSlotOf(key)];
   return slot.Key == key ? slot.Code : NoKeyword;
+}
+
+constexpr uint8_t LookupWord(std::string_view word) {
+  if (word.empty() || word.size() > PackedWordMax) return NoKeyword;
+  return LookupKey(PackWord(word));
+}
+
+// The same for the `length` characters at `word`, of which 8 bytes can be
+// read: packed by one load where the byte order allows.
+inline uint8_t LookupWordAt(const uint8_t* word, size_t length) {
+  if (length == 0 || length > PackedWordMax) return NoKeyword;
+  if constexpr (std::endian::native != std::endian::little)
+    return LookupWord({reinterpret_cast<const char*>(word), length});
+  uint64_t chars;
+  std::memcpy(&chars, word, sizeof chars);
+  chars &= (uint64_t{1} << (8 * length)) - 1;
+  return LookupKey(chars | uint64_t{length} << 56);
 }
 
 // Keyword lookup by relation: a run of "<", "=", ">" against the relation
 // rows; UnknownRelation when none matches.
 constexpr uint8_t UnknownRelation = 0xFF;
-constexpr uint8_t LookupRelation(std::string_view run) {
-  for (int row = 1; row < KeywordRows; ++row) {
-    const WordClass c = KeywordTable[row].Class;
-    if ((c == WordClass::Relation || c == WordClass::TextRelation) && KeywordTable[row].Word == run)
-      return static_cast<uint8_t>(KeywordBase + row);
-  }
+constexpr bool IsRelationRow(int row) {
+  const WordClass c = KeywordTable[row].Class;
+  return c == WordClass::Relation || c == WordClass::TextRelation;
+}
+constexpr uint8_t FindRelation(std::string_view run) {
+  for (int row = 1; row < KeywordRows; ++row)
+    if (IsRelationRow(row) && KeywordTable[row].Word == run) return static_cast<uint8_t>(KeywordBase + row);
   return UnknownRelation;
+}
+
+// Every relation has one or two characters: the runs of one or two
+// characters each have a place in a table of 3 + 9 answers ("<" "=" ">"
+// are 0, 1, 2), worked out once; a longer run is none.
+constexpr size_t RelationRunMax = 2;
+constexpr int RelationPlace(std::string_view run) {
+  const int first = run[0] - '<';
+  return run.size() == 1 ? first : 3 + 3 * first + (run[1] - '<');
+}
+constexpr std::array<uint8_t, 12> MakeRelationPlaces() {
+  std::array<uint8_t, 12> places{};
+  const char chars[] = "<=>";
+  for (int a = 0; a < 3; ++a) {
+    const char one[] = {chars[a]};
+    places[RelationPlace({one, 1})] = FindRelation({one, 1});
+    for (int b = 0; b < 3; ++b) {
+      const char two[] = {chars[a], chars[b]};
+      places[RelationPlace({two, 2})] = FindRelation({two, 2});
+    }
+  }
+  return places;
+}
+constexpr std::array<uint8_t, 12> RelationPlaces = MakeRelationPlaces();
+
+// `run` is 1 or more of "<", "=", ">".
+constexpr uint8_t LookupRelation(std::string_view run) {
+  return run.size() > RelationRunMax ? UnknownRelation : RelationPlaces[RelationPlace(run)];
 }
 
 // --- Precedence ------------------------------------------------------------
@@ -298,6 +344,17 @@ constexpr bool EveryWordFound() {
 }
 static_assert(EveryWordFound());
 static_assert(LookupRelation("=<") == 0xCE && LookupRelation("=>") == UnknownRelation);
+constexpr bool EveryRelationShortAndFound() {
+  for (int row = 1; row < KeywordRows; ++row) {
+    if (!IsRelationRow(row)) continue;
+    const std::string_view w = KeywordTable[row].Word;
+    if (w.empty() || w.size() > RelationRunMax || LookupRelation(w) != KeywordBase + row) return false;
+    for (char ch : w)
+      if (ch != '<' && ch != '=' && ch != '>') return false;
+  }
+  return true;
+}
+static_assert(EveryRelationShortAndFound());
 }  // namespace keyword_checks
 
 }  // namespace compiler

@@ -15,8 +15,13 @@ constexpr int MaxTextValues = 10;
 // between become blanks.
 constexpr uint8_t TextMarker = 13;
 
+// Room behind the appended blank, so that a word's first 8 bytes can be
+// read in one load (the bytes beyond its end are not looked at).
+constexpr int PreparedSlack = 8;
+
 struct PreparedFormula {
-  uint8_t Text[MaxFormulaText + 2];  // 1-based: Text[1..Length]; Text[Length] is the appended blank
+  // 1-based: Text[1..Length]; Text[Length] is the appended blank.
+  uint8_t Text[MaxFormulaText + 2 + PreparedSlack];
   int Length;
   double TextValues[MaxTextValues];  // the packed quoted texts in order
   int TextCount;

@@ -1,6 +1,7 @@
 #include "compiler/real48.h"
 
 #include <bit>
+#include <cstring>
 
 namespace compiler {
 
@@ -39,10 +40,15 @@ bool EncodeReal48(double v, uint8_t bytes[Real48Bytes]) {
     ++biased;
   }
   if (biased > 255) return false;
+  // The six bytes as one number, byte 0 lowest: the exponent, the 39-bit
+  // fraction, the sign in the top bit.
   const uint64_t f = mant - (uint64_t{1} << Real48FractionBits);
-  bytes[0] = static_cast<uint8_t>(biased);
-  for (int i = 0; i < 5; ++i) bytes[1 + i] = static_cast<uint8_t>(f >> (8 * i));
-  bytes[5] = static_cast<uint8_t>((bytes[5] & 0x7F) | (bits >> 63 != 0 ? 0x80 : 0));
+  const uint64_t real = static_cast<uint64_t>(biased) | f << 8 | (bits >> 63) << 47;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(bytes, &real, Real48Bytes);
+  } else {
+    for (int i = 0; i < Real48Bytes; ++i) bytes[i] = static_cast<uint8_t>(real >> (8 * i));
+  }
   return true;
 }
 

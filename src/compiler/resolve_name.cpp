@@ -23,24 +23,36 @@ bool ReadIndex(std::string_view text, long& n) {
   return true;
 }
 
+// Names are a few characters: compared in place.
+bool SameText(const char* a, const char* b, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 uint8_t ResolveName(const state::ProgramState& state, std::string_view word, const char*& message) {
-  if (word == IndexWord) return ItemIndex;
-  const size_t point = word.find('.');
+  if (word.size() == IndexWord.size() && word == IndexWord) return ItemIndex;
+  size_t point = 0;  // a word is at most 11 characters
+  while (point < word.size() && word[point] != '.') ++point;
   const std::string_view name = word.substr(0, point);
+  // The lowest field of that name that the formula may use; the length
+  // and the first character settle almost every comparison.
   int field = -1;
-  // Length and first character settle almost every comparison.
-  for (int i = state.NameCount; i >= 0; --i) {
-    if (i >= state::VariableNameCount) continue;
+  const int highest = state.NameCount < state::VariableNameCount ? state.NameCount : state::VariableNameCount - 1;
+  for (int i = 0; i <= highest && !name.empty(); ++i) {
     const std::string& v = state.VariableNames[i];
-    if (v.size() == name.size() && !name.empty() && v[0] == name[0] && std::string_view(v) == name) field = i;
+    if (v.size() == name.size() && SameText(v.data(), name.data(), name.size())) {
+      field = i;
+      break;
+    }
   }
   if (field < 0) {
     message = MsgUnknownField;
     return NameFailed;
   }
-  if (point == std::string_view::npos || point + 1 == word.size()) return static_cast<uint8_t>(field);
+  if (point == word.size() || point + 1 == word.size()) return static_cast<uint8_t>(field);
   long n;
   const state::SampleRow* row0 = state.SampleTable[0];
   if (ReadIndex(word.substr(point + 1), n) && row0 && row0->Field[0] == static_cast<double>(n) &&

@@ -94,16 +94,17 @@ TEST(Tokens, DecimalsAsTheLibraryConvertsThem) {
     compiler::PreparedFormula p;
     int pos = 0;
     ASSERT_EQ(compiler::PrepareFormula(text, p, pos), nullptr);
-    const compiler::Token t = compiler::ReadToken(p, 1);
+    compiler::NumberToken t;
+    const bool read = compiler::ReadDecimal(p, 1, t);
     const std::string full = text[0] == '.' ? "0" + text : text;
     double v = 0;
     std::from_chars(full.data(), full.data() + full.size(), v);
     uint8_t real[6];
     if (!compiler::EncodeReal48(v, real)) {
-      EXPECT_EQ(t.Kind, compiler::TokenKind::Illegal);
+      EXPECT_FALSE(read);
       continue;
     }
-    ASSERT_EQ(t.Kind, compiler::TokenKind::Literal);
+    ASSERT_TRUE(read);
     EXPECT_EQ(t.Last, static_cast<int>(text.size()));
     EXPECT_EQ(std::memcmp(t.Real, real, 6), 0);
     EXPECT_EQ(t.Value, compiler::DecodeReal48(real));
