@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "state/program_state.h"
+
 namespace compiler {
 
-constexpr int MaxFormulaText = 255;
+constexpr int MaxFormulaText = state::FormulaTextMax;
 constexpr int MaxTextValues = 10;
 // Stands where an opening quote stood; the closing quote and the text
 // between become blanks.

@@ -8,13 +8,14 @@
 
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
+#include "state/program_state.h"
 
 namespace console {
 
 namespace {
 
-constexpr size_t MaxText = 255;
-constexpr int MaxPosition = 255;
+constexpr size_t MaxText = state::FormulaTextMax;
+constexpr int MaxPosition = state::FormulaTextMax;
 constexpr uint8_t Blank = ' ';
 
 constexpr uint8_t ExtendedPrefix = 0;

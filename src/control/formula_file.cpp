@@ -2,6 +2,7 @@
 
 #include "platform/cp865.h"
 #include "platform/files.h"
+#include "state/program_state.h"
 
 namespace control {
 
@@ -10,7 +11,7 @@ namespace {
 const std::string TestFileName = "TESTCURV.FKT";
 const std::string FormulaFileExtension = ".FKT";
 
-constexpr size_t MaxLineLength = 255;
+constexpr size_t MaxLineLength = state::FormulaTextMax;
 // A test file holds nine short lines; more than this of it is never read,
 // so a huge file cannot hold up the start.
 constexpr size_t TestFileReadLimit = size_t{4} << 20;

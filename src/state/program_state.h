@@ -12,6 +12,7 @@ namespace state {
 
 constexpr int SlotCount = 9;          // slots 1..9
 constexpr int MaxFormulas = 6;        // formulas per entry cycle
+constexpr int FormulaTextMax = 255;   // characters of a formula's text
 constexpr int CodeBytes = 256;        // byte 0 is the code length
 constexpr int SampleRows = 1024;
 constexpr int SampleFields = 16;
@@ -35,7 +36,7 @@ enum class TypeLetter : char {
 static_assert(SampleFields == FieldColumns && CodeBytes == ProgramItems);
 
 struct CurveSlot {
-  std::string FormulaText;  // code page 865, at most 255 characters
+  std::string FormulaText;  // code page 865, at most FormulaTextMax characters
   uint8_t Code[CodeBytes];  // byte 0: length L; bytes 1..L: postfix items
   ColumnProgram Program;    // the same code as steps over columns, written with it
   double XMin;
