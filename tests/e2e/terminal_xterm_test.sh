@@ -13,17 +13,7 @@ set -euo pipefail
 kurvex=$(realpath "$1")
 shot_tool="$(realpath "$2")/tests/e2e/terminal_shot.py"
 golden="$(realpath "$2")/tests/session/golden/x_sin_x.png"
-work=$(mktemp -d -t kurvex-xterm.XXXXXX)
-xterm_pid=""
-
-cleanup() {
-  set +e
-  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null
-  stop_xvfb
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+test_name=xterm
 # shellcheck source=xvfb_lib.sh
 source "$(dirname "$0")/xvfb_lib.sh"
 
@@ -44,10 +34,10 @@ start_xterm() {
   mkdir "$work/$name"
   xterm "$@" -fa 'DejaVu Sans Mono' -fs 10 -bg black -fg white -e sh -c \
     "cd '$work/$name' && env -u DISPLAY '$kurvex'; echo \$? > rc; sleep 600" &
-  xterm_pid=$!
+  client_pid=$!
   wid=""
   for _ in $(seq 100); do
-    wid=$(xdotool search --pid "$xterm_pid" 2>/dev/null | head -n1 || true)
+    wid=$(xdotool search --pid "$client_pid" 2>/dev/null | head -n1 || true)
     [ -n "$wid" ] && break
     sleep 0.1
   done
@@ -57,9 +47,9 @@ start_xterm() {
 }
 
 stop_xterm() {
-  kill "$xterm_pid" 2>/dev/null || true
-  wait "$xterm_pid" 2>/dev/null || true
-  xterm_pid=""
+  kill "$client_pid" 2>/dev/null || true
+  wait "$client_pid" 2>/dev/null || true
+  client_pid=""
 }
 
 shot() { import -window "$wid" -depth 8 "ppm:$work/$1.ppm"; }

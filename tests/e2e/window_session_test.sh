@@ -10,17 +10,7 @@ shot_tool="$(realpath "$2")/tests/e2e/window_shot.py"
 # The graphics surface of the same drawing, as the session tests keep it.
 golden_x_sin_x="$(realpath "$2")/tests/session/golden/x_sin_x.png"
 font="$(dirname "$kurvex")/generated/font_8x16.cpp"
-work=$(mktemp -d -t kurvex-window.XXXXXX)
-kurvex_pid=""
-
-cleanup() {
-  set +e
-  [ -n "$kurvex_pid" ] && kill "$kurvex_pid" 2>/dev/null
-  stop_xvfb
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+test_name=window
 # shellcheck source=xvfb_lib.sh
 source "$(dirname "$0")/xvfb_lib.sh"
 
@@ -57,7 +47,7 @@ start_xvfb 1280x1024x24
 start_kurvex() {
   mkdir "$work/$1"
   (cd "$work/$1" && exec "$kurvex" </dev/null >"$work/stdout-$1" 2>"$work/stderr-$1") &
-  kurvex_pid=$!
+  client_pid=$!
   wid=""
   for _ in $(seq 100); do
     wid=$(xdotool search --onlyvisible --name '^KURVEX$' 2>/dev/null | head -n 1) && [ -n "$wid" ] && break
@@ -70,13 +60,13 @@ start_kurvex() {
 # Waits for KURVEX to end and checks its exit code.
 expect_exit() {
   local code
-  for _ in $(seq 100); do kill -0 "$kurvex_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$kurvex_pid" 2>/dev/null && fail "KURVEX did not end after $1"
+  for _ in $(seq 100); do kill -0 "$client_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$client_pid" 2>/dev/null && fail "KURVEX did not end after $1"
   set +e
-  wait "$kurvex_pid"
+  wait "$client_pid"
   code=$?
   set -e
-  kurvex_pid=""
+  client_pid=""
   [ "$code" = "$2" ] || fail "exit code $code after $1, expected $2"
   [ -z "$(xdotool search --name '^KURVEX$' 2>/dev/null)" ] || fail "the window stayed after $1"
 }
@@ -186,7 +176,7 @@ expect_exit "S on the drawing" 0
 for key in ctrl+c ctrl+Pause SIGINT; do
   start_kurvex "break-${key#ctrl+}"
   await "the welcome screen" expect SHOT "$font" 1 27 "Velkommen til KURVEX"
-  if [ "$key" = SIGINT ]; then kill -INT "$kurvex_pid"; else xdotool key "$key"; fi
+  if [ "$key" = SIGINT ]; then kill -INT "$client_pid"; else xdotool key "$key"; fi
   expect_exit "$key" 0
 done
 
@@ -203,8 +193,8 @@ xdotool key Return
 await "the save prompt" expect SHOT "$font" 24 2 "Gem i fil: (^End = skip)"
 xdotool key Return
 sleep 1
-kill -0 "$kurvex_pid" 2>/dev/null || fail "KURVEX did not wait for the FIFO's reader"
-kill -INT "$kurvex_pid"
+kill -0 "$client_pid" 2>/dev/null || fail "KURVEX did not wait for the FIFO's reader"
+kill -INT "$client_pid"
 expect_exit "SIGINT while the save waits for a reader" 0
 [ ! -s "$work/stderr-fifo" ] || fail "the break during the save wrote: $(cat "$work/stderr-fifo")"
 

@@ -1,8 +1,21 @@
 # A virtual X server of the test's own, for the window and xterm tests.
-# Sourced by a test that has set $work (its temporary directory) and a
-# function fail; it kills the server in its own cleanup through stop_xvfb.
+# Sourced by a test that has set $test_name and defines a function fail.
+# It makes the test's temporary directory $work; at exit the one client the
+# test runs at a time ($client_pid) and the server are ended and $work is
+# removed.
 xvfb_pid=""
 xvfb_watch_pid=""
+client_pid=""
+work=$(mktemp -d -t "kurvex-$test_name.XXXXXX")
+
+cleanup() {
+  set +e
+  [ -n "$client_pid" ] && kill "$client_pid" 2>/dev/null
+  stop_xvfb
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
 # Starts Xvfb with a screen of WIDTHxHEIGHTx24 ($1) on the display number it
 # picks itself (-displayfd), with an authorisation cookie, and exports
