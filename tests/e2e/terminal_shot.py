@@ -117,13 +117,19 @@ def cmd_reduced(shot, golden):
     print("the drawing reduced to %d x %d" % (w, h))
 
 
-def cmd_symbols(shot):
+def picture_colours(shot):
+    """The size of the picture in a screenshot and how often each colour is in it."""
     _, _, rows = read_ppm(shot)
     left, top, w, h = picture(rows)
     counts = {}
     for row in rows[top:top + h]:
         for p in row[left:left + w]:
             counts[p] = counts.get(p, 0) + 1
+    return w, h, counts
+
+
+def cmd_symbols(shot):
+    w, h, counts = picture_colours(shot)
     if counts.get(WHITE, 0) < w * h * 8 // 10:
         raise Fail("the paper is not white: %d of %d pixels" % (counts.get(WHITE, 0), w * h))
     # The dots are drawn smoothed into the white: counted by their hue.
@@ -141,12 +147,7 @@ def cmd_symbols(shot):
 
 
 def cmd_text(shot):
-    _, _, rows = read_ppm(shot)
-    left, top, w, h = picture(rows)
-    counts = {}
-    for row in rows[top:top + h]:
-        for p in row[left:left + w]:
-            counts[p] = counts.get(p, 0) + 1
+    w, h, counts = picture_colours(shot)
     grey, brown = counts.get(0xA8A8A8, 0), counts.get(0xAF5F00, 0)
     if grey < w * h * 8 // 10 or brown < 500:
         top3 = sorted(counts.items(), key=lambda kv: -kv[1])[:3]

@@ -8,6 +8,7 @@
 #include "platform/pc.h"
 #include "presenters/window/screen_image.h"
 #include "presenters/script/presenter.h"
+#include "testkit/pc_fixture.h"
 
 using namespace platform;
 using namespace window;
@@ -99,10 +100,7 @@ TEST(ScreenImage, CursorIsItsScanLinesInTheCellsForeground) {
 
 TEST(ScreenImage, DrawingShowsThePaletteColours) {
   Fixture f;
-  int16_t driver = 0, mode = 0;
-  InitGraph(*f.pc, driver, mode, "");
-  SetBackgroundPalette(*f.pc, 63);
-  ClearDevice(*f.pc);
+  testkit::StartWhiteDrawing(*f.pc);
   SetColor(*f.pc, 12);
   Line(*f.pc, 73, 450, 600, 450);
   PutPixel(*f.pc, 639, 479, 3);

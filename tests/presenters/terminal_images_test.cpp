@@ -6,14 +6,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/pc.h"
-#include "presenters/script/presenter.h"
 #include "presenters/terminal/image_encoders.h"
 #include "presenters/terminal_model.h"
+#include "testkit/pc_fixture.h"
 
 using namespace platform;
 using namespace terminal;
@@ -173,30 +172,24 @@ Image DecodeIterm2(const std::string& b, std::string& args) {
   return FromRgb(tiff.substr(offset, bytes), static_cast<int>(width), static_cast<int>(height));
 }
 
-struct Drawing {
-  script::ScriptPresenter script;
-  std::unique_ptr<Pc> pc = std::make_unique<Pc>();
+struct Drawing : testkit::PcFixture {
   Drawing() {
-    ResetPc(*pc, &script);
-    int16_t driver = 0, mode = 0;
-    InitGraph(*pc, driver, mode, "");
-    SetBackgroundPalette(*pc, 63);
-    ClearDevice(*pc);
-    SetColor(*pc, 12);  // a frame, a curve, and texts: the drawing's parts
-    Line(*pc, 73, 450, 599, 450);
-    Line(*pc, 79, 29, 79, 456);
-    SetColor(*pc, 3);
-    MoveTo(*pc, 79, 240);
-    for (int x = 80; x <= 599; ++x) LineTo(*pc, x, 240 - static_cast<int>(200 * std::sin(x / 40.0)));
-    SetColor(*pc, 6);
-    Line(*pc, 100, 100, 500, 400);
-    SetColor(*pc, 12);
-    SetTextJustify(*pc, RightText, CenterText);
-    OutTextXY(*pc, 71, 29, "1.5E+01");
-    SetTextJustify(*pc, CenterText, TopText);
-    OutTextXY(*pc, 599, 458, "10");
+    testkit::StartWhiteDrawing(*Pc);
+    SetColor(*Pc, 12);  // a frame, a curve, and texts: the drawing's parts
+    Line(*Pc, 73, 450, 599, 450);
+    Line(*Pc, 79, 29, 79, 456);
+    SetColor(*Pc, 3);
+    MoveTo(*Pc, 79, 240);
+    for (int x = 80; x <= 599; ++x) LineTo(*Pc, x, 240 - static_cast<int>(200 * std::sin(x / 40.0)));
+    SetColor(*Pc, 6);
+    Line(*Pc, 100, 100, 500, 400);
+    SetColor(*Pc, 12);
+    SetTextJustify(*Pc, RightText, CenterText);
+    OutTextXY(*Pc, 71, 29, "1.5E+01");
+    SetTextJustify(*Pc, CenterText, TopText);
+    OutTextXY(*Pc, 599, 458, "10");
   }
-  uint32_t Rgb(int x, int y) const { return EgaRgb(pc->Graph.Palette[pc->Graph.Pixels[y][x]]); }
+  uint32_t Rgb(int x, int y) const { return EgaRgb(Pc->Graph.Palette[Pc->Graph.Pixels[y][x]]); }
 };
 
 enum class Kind { Sixels, Kitty, Iterm2 };
@@ -206,9 +199,9 @@ Image Encode(const Drawing& d, Kind kind, int width, int height) {
   std::string keys;
   std::vector<int> percents;
   switch (kind) {
-    case Kind::Sixels: PutSixels(out.Out, d.pc->Graph, width, height); return DecodeSixels(out.Take(), percents);
-    case Kind::Kitty: PutKittyImage(out.Out, d.pc->Graph, width, height); return DecodeKitty(out.Take(), keys);
-    case Kind::Iterm2: PutIterm2Image(out.Out, d.pc->Graph, width, height); return DecodeIterm2(out.Take(), keys);
+    case Kind::Sixels: PutSixels(out.Out, d.Pc->Graph, width, height); return DecodeSixels(out.Take(), percents);
+    case Kind::Kitty: PutKittyImage(out.Out, d.Pc->Graph, width, height); return DecodeKitty(out.Take(), keys);
+    case Kind::Iterm2: PutIterm2Image(out.Out, d.Pc->Graph, width, height); return DecodeIterm2(out.Take(), keys);
   }
   return {};
 }
@@ -253,12 +246,12 @@ TEST(TerminalImages, EnlargedEveryPixelIsItsScreenPixel) {
 TEST(TerminalImages, SixelsCarryTheScreensPaletteInPercent) {
   const Drawing d;
   termtest::Captured out;
-  PutSixels(out.Out, d.pc->Graph, 640, 480);
+  PutSixels(out.Out, d.Pc->Graph, 640, 480);
   std::vector<int> percents;
   DecodeSixels(out.Take(), percents);
   ASSERT_EQ(percents.size(), 48u);  // 16 registers of r, g, b
   for (int c = 0; c < 16; ++c) {
-    const uint32_t rgb = EgaRgb(d.pc->Graph.Palette[c]);
+    const uint32_t rgb = EgaRgb(d.Pc->Graph.Palette[c]);
     for (int k = 0; k < 3; ++k) {
       const int level = static_cast<int>((rgb >> (16 - 8 * k)) & 0xFF);
       EXPECT_EQ(percents[static_cast<size_t>(3 * c + k)], std::lround(level * 100 / 255.0)) << "register " << c;
@@ -269,14 +262,14 @@ TEST(TerminalImages, SixelsCarryTheScreensPaletteInPercent) {
 TEST(TerminalImages, KittyImagesComeInPiecesWithTheirSize) {
   const Drawing d;
   termtest::Captured out;
-  PutKittyImage(out.Out, d.pc->Graph, 640, 480);
+  PutKittyImage(out.Out, d.Pc->Graph, 640, 480);
   std::string keys;
   DecodeKitty(out.Take(), keys);
   EXPECT_NE(keys.find("a=T"), std::string::npos) << keys;
   EXPECT_NE(keys.find("f=24"), std::string::npos) << keys;
   EXPECT_NE(keys.find("s=640,v=480"), std::string::npos) << keys;
   termtest::Captured iterm;
-  PutIterm2Image(iterm.Out, d.pc->Graph, 640, 480);
+  PutIterm2Image(iterm.Out, d.Pc->Graph, 640, 480);
   DecodeIterm2(iterm.Take(), keys);
   EXPECT_NE(keys.find("inline=1"), std::string::npos) << keys;
   EXPECT_NE(keys.find("width=640px;height=480px"), std::string::npos) << keys;
@@ -296,7 +289,7 @@ TEST(TerminalImages, ReducedNoLineOrTextVanishes) {
       int lost = 0, foreign = 0;
       for (int y = 0; y < GraphHeight; ++y)
         for (int x = 0; x < GraphWidth; ++x)
-          if (d.pc->Graph.Pixels[y][x] != 0)
+          if (d.Pc->Graph.Pixels[y][x] != 0)
             lost += Near(img.At(across[static_cast<size_t>(x)], down[static_cast<size_t>(y)]), 0xFFFFFF);
       for (uint32_t p : img.Pixels) {
         bool known = false;

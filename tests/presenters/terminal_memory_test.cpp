@@ -10,8 +10,8 @@
 #include <new>
 
 #include "platform/pc.h"
-#include "presenters/script/presenter.h"
 #include "presenters/terminal/picture.h"
+#include "testkit/pc_fixture.h"
 
 namespace {
 
@@ -42,13 +42,9 @@ long BytesSent = 0;
 void CountBytes(void*, const char*, size_t size) { BytesSent += static_cast<long>(size); }
 
 TEST(TerminalMemory, NoPictureAsksForMemory) {
-  script::ScriptPresenter script;
-  auto pc = std::make_unique<Pc>();
-  ResetPc(*pc, &script);
-  int16_t driver = 0, mode = 0;
-  InitGraph(*pc, driver, mode, "");
-  SetBackgroundPalette(*pc, 63);
-  ClearDevice(*pc);
+  testkit::PcFixture f;
+  Pc* pc = f.Pc.get();
+  testkit::StartWhiteDrawing(*pc);
   SetColor(*pc, 3);
   MoveTo(*pc, 80, 240);
   for (int x = 80; x < 600; ++x) LineTo(*pc, x, 240 - static_cast<int>(200 * std::sin(x / 40.0)));

@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include "platform/pc.h"
 #include "plotting/plot_rig.h"
-#include "presenters/script/presenter.h"
 #include "presenters/terminal/braille.h"
 #include "presenters/terminal/picture.h"
 #include "presenters/terminal_model.h"
+#include "testkit/pc_fixture.h"
 
 using namespace platform;
 using namespace terminal;
@@ -21,16 +20,8 @@ namespace {
 constexpr long White = 15;  // ANSI bright white: the drawing's background (palette value 63)
 constexpr char32_t Braille = 0x2800;
 
-struct Drawing {
-  script::ScriptPresenter script;
-  std::unique_ptr<Pc> pc = std::make_unique<Pc>();
-  Drawing() {
-    ResetPc(*pc, &script);
-    int16_t driver = 0, mode = 0;
-    InitGraph(*pc, driver, mode, "");
-    SetBackgroundPalette(*pc, 63);
-    ClearDevice(*pc);
-  }
+struct Drawing : testkit::PcFixture {
+  Drawing() { testkit::StartWhiteDrawing(*Pc); }
 };
 
 bool Dots(const termtest::Cell& c) { return c.Glyph > Braille && c.Glyph <= Braille + 0xFF; }
@@ -88,7 +79,7 @@ int ExpectCellsMatchPixels(const GraphSurface& g, int width, int height) {
 
 TEST(TerminalPicture, EveryDrawnCellShowsDotsAndEveryOtherIsBlank) {
   Drawing d;
-  Pc& pc = *d.pc;
+  Pc& pc = *d.Pc;
   SetColor(pc, 12);  // the frame in light red
   Line(pc, 40, 20, 600, 20);
   Line(pc, 600, 20, 600, 440);
@@ -120,9 +111,9 @@ TEST(TerminalPicture, LinesAlongCellEdgesStayThin) {
   };
   for (const Case& c : cases) {
     Drawing d;
-    SetColor(*d.pc, 12);
-    Line(*d.pc, c.X1, c.Y1, c.X2, c.Y2);
-    const termtest::Terminal t = Shown(d.pc->Graph, 80, 30);
+    SetColor(*d.Pc, 12);
+    Line(*d.Pc, c.X1, c.Y1, c.X2, c.Y2);
+    const termtest::Terminal t = Shown(d.Pc->Graph, 80, 30);
     for (int r = 0; r < 30; ++r)
       for (int col = 0; col < 80; ++col) {
         const bool onLine = (c.Row < 0 || r == c.Row) && (c.Column < 0 || col == c.Column);
@@ -138,7 +129,7 @@ TEST(TerminalPicture, LinesAlongCellEdgesStayThin) {
 // of most of its dots, on the drawing's white.
 TEST(TerminalPicture, ACellTakesTheColourOfMostOfItsDots) {
   Drawing d;
-  Pc& pc = *d.pc;
+  Pc& pc = *d.Pc;
   SetColor(pc, 3);
   Line(pc, 80, 160, 80, 175);  // 4 dots down the left column of cell (10, 10)
   SetColor(pc, 12);
@@ -185,7 +176,7 @@ TEST(TerminalPicture, TextsStandAsCharactersAtTheirNearestCells) {
   };
   for (const LabelCase& c : cases) {
     Drawing d;
-    Pc& pc = *d.pc;
+    Pc& pc = *d.Pc;
     SetColor(pc, 12);
     SetTextJustify(pc, c.Horiz, c.Vert);
     OutTextXY(pc, c.X, c.Y, c.Text);
@@ -206,7 +197,7 @@ TEST(TerminalPicture, TextsStandAsCharactersAtTheirNearestCells) {
 // a curve number's leading space lets the dots under it show.
 TEST(TerminalPicture, ALineCrossingATextGivesWay) {
   Drawing d;
-  Pc& pc = *d.pc;
+  Pc& pc = *d.Pc;
   SetColor(pc, 3);
   Line(pc, 0, 100, 639, 100);  // along row 6 of an 80 x 30 picture
   SetColor(pc, 4);
@@ -256,10 +247,10 @@ TEST(TerminalPicture, TheDrawingsNumbersCanBeRead) {
 
 TEST(TerminalPicture, PrintedOnTheNormalScreenTheRowsFollowOneAnother) {
   Drawing d;
-  SetColor(*d.pc, 1);
-  Line(*d.pc, 0, 0, 639, 479);
+  SetColor(*d.Pc, 1);
+  Line(*d.Pc, 0, 0, 639, 479);
   termtest::Captured out;
-  PutBraille(out.Out, d.pc->Graph, ColourMode::Sixteen, 40, 15, false);
+  PutBraille(out.Out, d.Pc->Graph, ColourMode::Sixteen, 40, 15, false);
   const std::string bytes = out.Take();
   EXPECT_EQ(bytes.find("H"), std::string::npos);  // no cursor placement
   int lines = 0;

@@ -28,4 +28,13 @@ struct PcFixture {
   PcFixture& operator=(const PcFixture&) = delete;
 };
 
+// The graphics screen as a drawing starts it: graphics mode, the white
+// background (palette value 63), cleared.
+inline void StartWhiteDrawing(platform::Pc& pc) {
+  int16_t driver = 0, mode = 0;
+  platform::InitGraph(pc, driver, mode, "");
+  platform::SetBackgroundPalette(pc, 63);
+  platform::ClearDevice(pc);
+}
+
 }  // namespace testkit
