@@ -26,6 +26,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/process_guard.h"
+#include "testkit/bytes.h"
 
 namespace {
 
@@ -59,18 +60,6 @@ bool Get(const std::string& path, std::string& bytes) {
 bool Exists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
-}
-
-std::string Pattern(size_t size) {
-  std::string bytes(size, '\0');
-  uint32_t x = 2463534242u;
-  for (char& b : bytes) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    b = static_cast<char>(x);
-  }
-  return bytes;
 }
 
 // Runs `body` in a child process and returns its exit code (128 + the
@@ -145,7 +134,7 @@ TEST(PlatformFiles, AFifoWithAWriterIsNotWaitedFor) {
 // A file made anew whose bytes do not all fit (a file-size limit) is
 // removed; what the program did not make, or cannot be its half file, stays.
 TEST(PlatformFiles, AHalfMadeRegularFileIsRemoved) {
-  const std::string data = Pattern(5000);
+  const std::string data = testkit::PatternBytes(5000);
   struct Case {
     const char* id;
     void (*make)(const std::string& path);  // what is at the name before
@@ -268,7 +257,7 @@ TEST(PlatformFiles, ABlockedOpenOrWriteWaitsThroughAResizeAndEndsAtABreak) {
       {"write-then-break", true, true},
       {"write-then-reader", true, false},
   };
-  const std::string data = Pattern(Size);
+  const std::string data = testkit::PatternBytes(Size);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     const Scratch dir;

@@ -13,21 +13,17 @@
 #include <csignal>
 #include <cstdint>
 #include <ctime>
+#include <string>
 #include <vector>
+
+#include "testkit/bytes.h"
 
 namespace {
 
 // Bytes of every value from a fixed generator.
 std::vector<uint8_t> Pattern(size_t size) {
-  std::vector<uint8_t> bytes(size);
-  uint32_t x = 2463534242u;
-  for (uint8_t& b : bytes) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    b = static_cast<uint8_t>(x);
-  }
-  return bytes;
+  const std::string bytes = testkit::PatternBytes(size);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 volatile std::sig_atomic_t Alarms = 0;

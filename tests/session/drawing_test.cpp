@@ -55,15 +55,7 @@ int ComparePictures(const Picture& got, const Picture& want, std::string& first)
 
 // hp2xx's report on the plot file, and its exit code.
 int ReadBackWithHp2xx(const std::string& dir, const std::string& plotFile, std::string& report) {
-  const std::string command = "cd '" + dir + "' && hp2xx -m eps -f readback.eps '" + plotFile + "' </dev/null 2>&1";
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  size_t n;
-  report.clear();
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) report.append(buf, n);
-  const int status = pclose(p);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return testkit::RunShell("cd '" + dir + "' && hp2xx -m eps -f readback.eps '" + plotFile + "' </dev/null", report);
 }
 
 // The range fields are cleared before the ends are typed.

@@ -28,4 +28,9 @@ SessionResult RunSession(const std::string& keys, std::string dir = "", void (*s
 std::string LastTextSnapshot(const SessionResult& r);
 std::string SnapshotText(const SessionResult& r, size_t index);  // 0-based
 
+// Runs `command` in the shell; `output` gets what it wrote to standard
+// output and standard error. Returns its exit code (-1 when it did not end
+// by itself).
+int RunShell(const std::string& command, std::string& output);
+
 }  // namespace testkit
