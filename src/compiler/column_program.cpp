@@ -10,6 +10,10 @@
 // code asks for it.
 #include "compiler/column_program.h"
 
+#include <array>
+#include <bit>
+#include <cstring>
+
 #include "compiler/read_item.h"
 
 namespace compiler {
@@ -31,21 +35,32 @@ struct Waiting {
   uint8_t Column;
 };
 
+// What the first pass finds for the second: the fields of which it met a
+// SIN, and a COS, and the code positions of the last SIN and the last COS
+// of each field. A pair is made only where the other half comes later.
+struct Trig {
+  uint16_t SinFields, CosFields;
+  int LastSin[state::FieldColumns], LastCos[state::FieldColumns];
+};
+
+// One pass. The writer holds its counters and the places of its tables,
+// which lie beside it, so that the counters can stay in registers while
+// the steps are written (bytes, which might lie anywhere for all the
+// compiler knows); they are stored into the program when the pass ends.
 struct Writer {
   ColumnProgram& P;
-  Entry Stack[state::StackValues + 1];
+  Trig& Found;
+  bool Pairing;    // the second pass
+  Entry* Stack;    // the values, 1..Height
+  uint8_t* Free;   // the free value columns, as a stack
+  Waiting* Halves;  // one for each field
   int Height;
-  uint8_t Free[state::ValueColumns];  // the free value columns, as a stack
   int FreeCount;
   int Pos;  // of the item being written
+  int StepCount, ConstantStepCount, ConstantCount;
+  int IndexConstant;
   uint16_t FieldsRead;
-  // The code positions of the last SIN and the last COS of each field, as
-  // the first pass found them (0: none); a pair is made only where the
-  // other half comes later.
-  int LastSin[state::FieldColumns], LastCos[state::FieldColumns];
-  bool Pairing;  // the second pass
   uint16_t PairsMade;
-  Waiting Halves[state::FieldColumns];
   int WaitingCount;
 
   uint8_t TakeColumn() { return Free[--FreeCount]; }
@@ -53,13 +68,24 @@ struct Writer {
     if (!e.IsConstant && e.Place < state::ValueColumns) Free[FreeCount++] = e.Place;
   }
   uint8_t NewConstant(double v) {
-    P.Constants[P.ConstantCount] = v;
-    return static_cast<uint8_t>(P.ConstantCount++);
+    P.Constants[ConstantCount] = v;
+    return static_cast<uint8_t>(ConstantCount++);
   }
   void AddStep(StepKind kind, uint8_t item, uint8_t target, uint8_t a, uint8_t b, uint8_t second = 0) {
-    P.Steps[P.StepCount++] = {kind, item, target, a, b, second};
+    P.Steps[StepCount++] = {kind, item, target, a, b, second};
+  }
+  void AddConstantStep(bool binary, uint8_t item, uint8_t target, uint8_t a, uint8_t b) {
+    P.ConstantSteps[ConstantStepCount++] = {binary, item, target, a, b};
   }
 };
+
+// Every value column free, the lowest on top.
+constexpr std::array<uint8_t, state::ValueColumns> MakeAllFree() {
+  std::array<uint8_t, state::ValueColumns> free{};
+  for (int k = 0; k < state::ValueColumns; ++k) free[k] = static_cast<uint8_t>(state::ValueColumns - 1 - k);
+  return free;
+}
+constexpr std::array<uint8_t, state::ValueColumns> AllFree = MakeAllFree();
 
 constexpr uint16_t Bit(int field) { return static_cast<uint16_t>(1u << field); }
 
@@ -76,8 +102,8 @@ bool WriteOperand(Writer& w, const CodeItem& item) {
       w.FieldsRead |= Bit(item.Field);
       return true;
     case ItemClass::Index:
-      if (w.P.IndexConstant < 0) w.P.IndexConstant = w.NewConstant(0);
-      e = Constant(static_cast<uint8_t>(w.P.IndexConstant));
+      if (w.IndexConstant < 0) w.IndexConstant = w.NewConstant(0);
+      e = Constant(static_cast<uint8_t>(w.IndexConstant));
       return true;
     case ItemClass::Literal:
     case ItemClass::Constant: e = Constant(w.NewConstant(item.Value)); return true;
@@ -91,7 +117,7 @@ void WriteBinary(Writer& w, uint8_t item) {
   Entry& result = w.Stack[w.Height];
   if (left.IsConstant && right.IsConstant) {
     const uint8_t target = w.NewConstant(0);
-    w.P.ConstantSteps[w.P.ConstantStepCount++] = {true, item, target, left.Place, right.Place};
+    w.AddConstantStep(true, item, target, left.Place, right.Place);
     result = Constant(target);
     return;
   }
@@ -121,7 +147,7 @@ bool WritePairHalf(Writer& w, uint8_t item, Entry& e) {
     return true;
   }
   const bool sine = item == ItemSin;
-  const int otherLast = sine ? w.LastCos[f] : w.LastSin[f];
+  const int otherLast = sine ? w.Found.LastCos[f] : w.Found.LastSin[f];
   if ((w.PairsMade & Bit(f)) != 0 || otherLast < w.Pos || w.WaitingCount == state::SpareColumns) return false;
   const uint8_t target = w.TakeColumn(), other = w.TakeColumn();
   w.AddStep(StepKind::SinCos, ItemSin, sine ? target : other, e.Place, 0, sine ? other : target);
@@ -136,15 +162,19 @@ void WriteUnary(Writer& w, uint8_t item) {
   Entry& e = w.Stack[w.Height];
   if (e.IsConstant) {
     const uint8_t target = w.NewConstant(0);
-    w.P.ConstantSteps[w.P.ConstantStepCount++] = {false, item, target, e.Place, 0};
+    w.AddConstantStep(false, item, target, e.Place, 0);
     e = Constant(target);
     return;
   }
   if ((item == ItemSin || item == ItemCos) && e.Place >= state::FieldColumn0) {
-    if (!w.Pairing)
-      (item == ItemSin ? w.LastSin : w.LastCos)[FieldOfColumn(e.Place)] = w.Pos;
-    else if (WritePairHalf(w, item, e))
+    const int f = FieldOfColumn(e.Place);
+    if (!w.Pairing) {
+      const bool sine = item == ItemSin;
+      (sine ? w.Found.LastSin : w.Found.LastCos)[f] = w.Pos;
+      (sine ? w.Found.SinFields : w.Found.CosFields) |= Bit(f);
+    } else if (WritePairHalf(w, item, e)) {
       return;
+    }
   }
   const uint8_t target = w.TakeColumn();
   w.AddStep(StepKind::Unary, item, target, e.Place, 0);
@@ -169,19 +199,8 @@ bool WriteItem(Writer& w, const CodeItem& item) {
   return false;
 }
 
-// One pass over the code; false when no sample has a result.
-bool WriteSteps(Writer& w, const uint8_t* code) {
-  ColumnProgram& p = w.P;
-  p.StepCount = 0;
-  p.ConstantStepCount = 0;
-  p.ConstantCount = 0;
-  p.IndexConstant = -1;
-  w.Height = 0;
-  w.FreeCount = 0;
-  for (int c = state::ValueColumns - 1; c >= 0; --c) w.Free[w.FreeCount++] = static_cast<uint8_t>(c);
-  w.FieldsRead = w.PairsMade = 0;
-  w.WaitingCount = 0;
-  for (Waiting& h : w.Halves) h.Is = false;
+// Reads the code to its end, or to the first item that cannot run.
+bool WriteAll(Writer& w, const uint8_t* code) {
   const int length = code[0];
   for (w.Pos = 1; w.Pos <= length;) {
     const CodeItem item = ReadItem(code, w.Pos);
@@ -191,24 +210,44 @@ bool WriteSteps(Writer& w, const uint8_t* code) {
   return w.Height > 0;
 }
 
+// One pass over the code; false when no sample has a result. The fields
+// read and the place of the result are set only when there is one.
+bool WriteSteps(ColumnProgram& p, const uint8_t* code, Trig& found, bool pairing) {
+  Entry stack[state::StackValues + 1];
+  uint8_t free[state::ValueColumns];
+  Waiting halves[state::FieldColumns];
+  std::memcpy(free, AllFree.data(), sizeof free);
+  if (pairing)
+    for (Waiting& h : halves) h.Is = false;
+  Writer w{p, found, pairing, stack, free, halves};
+  w.Height = 0;
+  w.FreeCount = state::ValueColumns;
+  w.StepCount = w.ConstantStepCount = w.ConstantCount = 0;
+  w.IndexConstant = -1;
+  w.FieldsRead = w.PairsMade = 0;
+  w.WaitingCount = 0;
+  const bool result = WriteAll(w, code);
+  p.StepCount = static_cast<int16_t>(w.StepCount);
+  p.ConstantStepCount = static_cast<int16_t>(w.ConstantStepCount);
+  p.ConstantCount = static_cast<int16_t>(w.ConstantCount);
+  p.IndexConstant = static_cast<int16_t>(w.IndexConstant);
+  if (!result) return false;
+  p.FieldCount = 0;
+  for (unsigned fields = w.FieldsRead; fields != 0; fields &= fields - 1)
+    p.Fields[p.FieldCount++] = static_cast<uint8_t>(std::countr_zero(fields));
+  const Entry& top = w.Stack[w.Height];
+  p.ResultIsConstant = top.IsConstant;
+  p.Result = top.Place;
+  return true;
+}
+
 }  // namespace
 
 void MakeColumnProgram(const uint8_t* code, ColumnProgram& program) {
-  Writer w{program};
-  program.NoResult = !WriteSteps(w, code);
-  if (program.NoResult) return;
+  Trig found{};
+  program.NoResult = !WriteSteps(program, code, found, false);
   // Once more where a field's SIN and COS are both asked for.
-  bool pairs = false;
-  for (int f = 0; f < state::FieldColumns; ++f) pairs = pairs || (w.LastSin[f] > 0 && w.LastCos[f] > 0);
-  w.Pairing = pairs;
-  if (pairs) WriteSteps(w, code);
-
-  program.FieldCount = 0;
-  for (int f = 0; f < state::FieldColumns; ++f)
-    if ((w.FieldsRead & Bit(f)) != 0) program.Fields[program.FieldCount++] = static_cast<uint8_t>(f);
-  const Entry& top = w.Stack[w.Height];
-  program.ResultIsConstant = top.IsConstant;
-  program.Result = top.Place;
+  if (!program.NoResult && (found.SinFields & found.CosFields) != 0) WriteSteps(program, code, found, true);
 }
 
 }  // namespace compiler

@@ -382,15 +382,19 @@ bool Run(Compile& c, std::string_view formula) {
   }
   // The appended blank is never examined.
   const int end = c.Prepared.Length;
-  for (c.Pos = 1; c.Pos < end;) {
-    if (c.Prepared.Text[c.Pos] == ' ') {  // a blank token: nothing to do
-      ++c.Pos;
+  const uint8_t* text = c.Prepared.Text;
+  int pos = 1;
+  while (pos < end) {
+    if (text[pos] == ' ') {  // a blank token: nothing to do
+      ++pos;
       continue;
     }
+    c.Pos = pos;
     int last;
     if (!ActOnToken(c, last)) return false;
-    c.Pos = last + 1;
+    pos = last + 1;
   }
+  c.Pos = pos;
   if (!Finish(c)) return false;
   c.Finished = true;
   if (c.Length == 0) {

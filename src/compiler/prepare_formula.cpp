@@ -1,6 +1,7 @@
 #include "compiler/prepare_formula.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "compiler/messages.h"
@@ -54,6 +55,47 @@ constexpr bool QuotesStayQuotes() {
 }
 static_assert(QuotesStayQuotes());
 
+// The characters from blank to Z (digits, capitals, operators, brackets,
+// quotes) fold to themselves: a run of eight of them is copied as it is.
+constexpr uint8_t PlainFirst = ' ';
+constexpr uint8_t PlainLast = 'Z';
+constexpr bool PlainCharactersStay() {
+  for (int ch = PlainFirst; ch <= PlainLast; ++ch)
+    if (FoldTable[ch] != ch) return false;
+  return true;
+}
+static_assert(PlainCharactersStay());
+
+// Whether all eight bytes of `chars` lie in PlainFirst..PlainLast, all at
+// once: a byte below 0x80 stays below it when PlainLast's distance to 0x7F
+// is added, and reaches it when PlainFirst's distance to 0x80 is added (no
+// carry crosses into the next byte while every top bit is clear).
+constexpr uint64_t EveryByte(uint8_t b) { return uint64_t{0x0101010101010101} * b; }
+constexpr bool IsPlainRun(uint64_t chars) {
+  const uint64_t top = EveryByte(0x80);
+  const uint64_t belowLast = chars + EveryByte(0x7F - PlainLast);
+  const uint64_t fromFirst = chars + EveryByte(0x80 - PlainFirst);
+  return ((chars | belowLast) & top) == 0 && (fromFirst & top) == top;
+}
+static_assert(IsPlainRun(0x2020202020202020) && IsPlainRun(0x5A5A5A5A5A5A5A5A) && !IsPlainRun(0x2020202020205B20) &&
+              !IsPlainRun(0x2020201F20202020) && !IsPlainRun(0x8020202020202020) && !IsPlainRun(0x20202020202020FF));
+
+// The formula's characters folded into Text[1..n].
+void Fold(std::string_view formula, uint8_t* text) {
+  const int n = static_cast<int>(formula.size());
+  int k = 0;
+  for (; k + 8 <= n; k += 8) {
+    uint64_t chars;
+    std::memcpy(&chars, formula.data() + k, sizeof chars);
+    if (IsPlainRun(chars)) {
+      std::memcpy(text + 1 + k, &chars, sizeof chars);
+      continue;
+    }
+    for (int j = k; j < k + 8; ++j) text[1 + j] = FoldTable[static_cast<uint8_t>(formula[j])];
+  }
+  for (; k < n; ++k) text[1 + k] = FoldTable[static_cast<uint8_t>(formula[k])];
+}
+
 }  // namespace
 
 const char* PrepareFormula(std::string_view formula, PreparedFormula& out, int& errorPos) {
@@ -62,7 +104,7 @@ const char* PrepareFormula(std::string_view formula, PreparedFormula& out, int& 
     errorPos = MaxFormulaText + 1;
     return MsgTooLong;
   }
-  for (int k = 1; k <= n; ++k) out.Text[k] = FoldTable[static_cast<uint8_t>(formula[k - 1])];
+  Fold(formula, out.Text);
   out.TextCount = 0;
   // A quoted text is packed from the formula as typed, so its letters keep
   // their case, and it becomes blanks, so its brackets mean nothing.

@@ -34,32 +34,36 @@ constexpr int QuickExponentDigitsMax = 3;
 enum class Form { Bad, Quick, Slow };
 
 // Digits, an optional "." with digits, an optional "E", "-" and digits:
-// what the decimal conversion accepts, and nothing else (a leading "."
-// stands for "0."). In the same pass, a decimal of at most 15 digits
-// whose power of ten a double holds exactly is worked out as the digits
-// as a whole number times or divided by that power: one rounding, as the
-// decimal conversion rounds. Slow: well formed, but for the library.
-Form ReadForm(const uint8_t* s, int n, double& v) {
+// what the decimal conversion accepts (a leading "." stands for "0."),
+// read from s until the form ends (the prepared text's appended blank
+// ends every form); `stop` is where it ended. In the same
+// pass, a decimal of at most 15 digits whose power of ten a double holds
+// exactly is worked out as the digits as a whole number times or divided
+// by that power: one rounding, as the decimal conversion rounds. Slow:
+// well formed, but for the library.
+Form ReadForm(const uint8_t* s, int& stop, double& v) {
   uint64_t digits = 0;
   int count = 0, scale = 0, i = 0;
-  for (; i < n && IsDigit(s[i]); ++i, ++count) digits = digits * 10 + (s[i] - '0');
+  for (; IsDigit(s[i]); ++i, ++count) digits = digits * 10 + (s[i] - '0');
+  stop = i;
   if (i == 0 && s[0] != '.') return Form::Bad;
-  if (i < n && s[i] == '.') {
+  if (s[i] == '.') {
     const int from = ++i;
-    for (; i < n && IsDigit(s[i]); ++i, ++count, --scale) digits = digits * 10 + (s[i] - '0');
+    for (; IsDigit(s[i]); ++i, ++count, --scale) digits = digits * 10 + (s[i] - '0');
+    stop = i;
     if (i == from) return Form::Bad;
   }
   int exponent = 0, exponentDigits = 0;
   bool negative = false;
-  if (i < n && s[i] == 'E') {
+  if (s[i] == 'E') {
     ++i;
-    negative = i < n && s[i] == '-';
+    negative = s[i] == '-';
     if (negative) ++i;
-    for (; i < n && IsDigit(s[i]); ++i, ++exponentDigits)
+    for (; IsDigit(s[i]); ++i, ++exponentDigits)
       if (exponentDigits < QuickExponentDigitsMax) exponent = exponent * 10 + (s[i] - '0');
+    stop = i;
     if (exponentDigits == 0) return Form::Bad;
   }
-  if (i != n) return Form::Bad;
   if (count > QuickDigitsMax || exponentDigits > QuickExponentDigitsMax) return Form::Slow;
   scale += negative ? -exponent : exponent;
   if (scale < -ExactPowerMax || scale > ExactPowerMax) return Form::Slow;
@@ -92,6 +96,21 @@ Form ReadForm(const uint8_t* s, int n, double& v) {
   return r.ec == std::errc() && r.ptr == begin + length;
 }
 
+// The token is the run of number characters, an "E" and "-" after it,
+// and the run of number characters after those; the whole run is
+// converted, however long: cutting it would change its value. The form
+// ends where the token ends, or it is none.
+int DecimalLast(const PreparedFormula& p, int first) {
+  int e = first;
+  while (IsNumberChar(p.Text[e + 1])) ++e;
+  if (p.Text[e + 1] == 'E') {
+    ++e;
+    if (p.Text[e + 1] == '-') ++e;
+  }
+  while (IsNumberChar(p.Text[e + 1])) ++e;
+  return e;
+}
+
 }  // namespace
 
 bool ReadHex(const PreparedFormula& p, int first, NumberToken& t) {
@@ -107,21 +126,19 @@ bool ReadHex(const PreparedFormula& p, int first, NumberToken& t) {
   return true;
 }
 
-// The whole run is converted, however long: cutting it would change its value.
 bool ReadDecimal(const PreparedFormula& p, int first, NumberToken& t) {
-  int e = first;
-  while (IsNumberChar(p.Text[e + 1])) ++e;
-  if (p.Text[e + 1] == 'E') {
-    ++e;
-    if (p.Text[e + 1] == '-') ++e;
-  }
-  while (IsNumberChar(p.Text[e + 1])) ++e;
-  t.Last = e;
   const uint8_t* s = p.Text + first;
-  const int n = e - first + 1;
+  int stop = 0;
   double v = 0;
-  const Form form = ReadForm(s, n, v);
-  if (form == Form::Bad || (form == Form::Slow && !ConvertDecimal(s, n, v))) return false;
+  const Form form = ReadForm(s, stop, v);
+  // Where the form ends at a character that the token takes no more, the
+  // token ends there too (the form takes no character the token does not).
+  if (form == Form::Bad || IsNumberChar(s[stop])) {
+    t.Last = DecimalLast(p, first);
+    return false;
+  }
+  t.Last = first + stop - 1;
+  if (form == Form::Slow && !ConvertDecimal(s, stop, v)) return false;
   return Literal(v, t);
 }
 

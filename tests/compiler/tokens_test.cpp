@@ -40,6 +40,12 @@ TEST(Tokens, Folding) {
       {"danish-lower", "\x86r x", "!Type passer ikke@1"},  // år is the unit ÅR
       {"hex-lower", "$ff", "#255"},
       {"exponent-lower", "1e3", "#1000"},
+      // Long texts: runs of characters that stay beside runs that change.
+      {"long-mixed", "X+1 + X+2 + sin(x) + [X] ", "01 #1 D1 01 D1 #2 D1 01 E8 D1 01 D1"},
+      {"change-at-the-ninth", "X + X + x + X + X", "01 01 D1 01 D1 01 D1 01 D1"},
+      {"change-at-the-end", "X + X + X + X + X + x", "01 01 D1 01 D1 01 D1 01 D1 01 D1"},
+      {"danish-after-a-run", "X+1 + X+2 +\x86r x", "!Type passer ikke@12"},
+      {"return-after-a-run", "X+1 + X+2 + \r", "!Illegalt tal@13"},
   };
   CheckCases(cases);
 }
@@ -71,6 +77,14 @@ TEST(Tokens, Numbers) {
       {"hex-then-blank", "1+$ ", "!Illegalt tal@3"},
       {"hex-then-word", "$1FX", "!Operator mangler@4"},
       {"number-then-word", "2Y", "!Operator mangler@2"},
+      // Where a number ends, the next token starts.
+      {"word-after-exponent", "1E5X", "!Operator mangler@4"},
+      {"minus-after-exponent-subtracts", "1E2-1", "#100 #1 D0"},
+      {"minus-after-number-subtracts", "2.5-1", "#2.5 #1 D0"},
+      {"point-after-exponent-in-number", "1E2.5+X", "!Illegalt tal@1"},
+      {"points-after-fraction-in-number", "1.5..+X", "!Illegalt tal@1"},
+      {"bad-number-ends-after-its-run", "1.2.3 Y", "!Illegalt tal@1"},
+      {"exponent-sign-then-word", "1E-X", "!Illegalt tal@1"},
   };
   CheckCases(cases, 2);
 }
