@@ -92,24 +92,7 @@ constexpr uint16_t Bit(int field) { return static_cast<uint16_t>(1u << field); }
 Entry Constant(uint8_t n) { return {true, n}; }
 Entry InColumn(uint8_t c) { return {false, c}; }
 
-// Pushes the value of an operand item; false when it names none.
-bool WriteOperand(Writer& w, const CodeItem& item) {
-  Entry& e = w.Stack[++w.Height];
-  switch (item.Class) {
-    case ItemClass::Field:
-      if (item.Field >= state::FieldColumns) return false;
-      e = InColumn(static_cast<uint8_t>(state::FieldColumn0 + item.Field));
-      w.FieldsRead |= Bit(item.Field);
-      return true;
-    case ItemClass::Index:
-      if (w.IndexConstant < 0) w.IndexConstant = w.NewConstant(0);
-      e = Constant(static_cast<uint8_t>(w.IndexConstant));
-      return true;
-    case ItemClass::Literal:
-    case ItemClass::Constant: e = Constant(w.NewConstant(item.Value)); return true;
-    default: return false;
-  }
-}
+void Push(Writer& w, Entry e) { w.Stack[++w.Height] = e; }
 
 void WriteBinary(Writer& w, uint8_t item) {
   const Entry right = w.Stack[w.Height--];
@@ -182,16 +165,26 @@ void WriteUnary(Writer& w, uint8_t item) {
   e = InColumn(target);
 }
 
-// The stack height the item needs is checked before.
-bool WriteItem(Writer& w, const CodeItem& item) {
-  switch (item.Class) {
-    case ItemClass::Field:
+// The item at w.Pos, of class c, whole and with the stack height it needs;
+// false when it names no value.
+bool WriteItem(Writer& w, const uint8_t* code, uint8_t b, ItemClass c) {
+  switch (c) {
+    case ItemClass::Field: {
+      const uint8_t field = FieldOf(b);
+      if (field >= state::FieldColumns) return false;
+      Push(w, InColumn(static_cast<uint8_t>(state::FieldColumn0 + field)));
+      w.FieldsRead |= Bit(field);
+      return true;
+    }
     case ItemClass::Index:
-    case ItemClass::Literal:
-    case ItemClass::Constant:
-    case ItemClass::NoValue: return WriteOperand(w, item);
-    case ItemClass::Unary: WriteUnary(w, item.Byte); return true;
-    case ItemClass::Binary: WriteBinary(w, item.Byte); return true;
+      if (w.IndexConstant < 0) w.IndexConstant = w.NewConstant(0);
+      Push(w, Constant(static_cast<uint8_t>(w.IndexConstant)));
+      return true;
+    case ItemClass::Literal: Push(w, Constant(w.NewConstant(LiteralAt(code, w.Pos)))); return true;
+    case ItemClass::Constant: Push(w, Constant(w.NewConstant(ConstantOf(b)))); return true;
+    case ItemClass::NoValue: return false;
+    case ItemClass::Unary: WriteUnary(w, b); return true;
+    case ItemClass::Binary: WriteBinary(w, b); return true;
     case ItemClass::KeepLeft: w.GiveBack(w.Stack[w.Height--]); return true;
     case ItemClass::RepEnd:  // the value stays
     case ItemClass::Skip: return true;
@@ -203,9 +196,11 @@ bool WriteItem(Writer& w, const CodeItem& item) {
 bool WriteAll(Writer& w, const uint8_t* code) {
   const int length = code[0];
   for (w.Pos = 1; w.Pos <= length;) {
-    const CodeItem item = ReadItem(code, w.Pos);
-    if (!Fits(item, w.Height, state::StackValues) || !WriteItem(w, item)) return false;
-    w.Pos += item.Length;
+    const uint8_t b = code[w.Pos];
+    const ItemClass c = ClassOf(b);
+    if (!IsWhole(code, w.Pos, c) || !HasStackFor(c, w.Height, state::StackValues)) return false;
+    if (!WriteItem(w, code, b, c)) return false;
+    w.Pos += LengthOf(c);
   }
   return w.Height > 0;
 }
