@@ -120,6 +120,50 @@ int16_t PlotterUnits(int32_t pixels, int32_t scale, int32_t screenMax) {
   return static_cast<int16_t>(units);
 }
 
+// Column x and row y of the viewport in plotter units: x from the left,
+// y from the bottom of the screen.
+int16_t ColumnPlotterUnits(const PlotStream& s, int32_t x) {
+  return PlotterUnits(x + s.ViewOriginX, s.PlotScaleX, s.ScreenMaxX);
+}
+int16_t RowPlotterUnits(const PlotStream& s, int32_t y) {
+  return PlotterUnits(int32_t{s.ScreenMaxY} - y - s.ViewOriginY, s.PlotScaleY, s.ScreenMaxY);
+}
+
+UnitsText UnitsToText(int16_t units) {
+  UnitsText t{};
+  t.Length = static_cast<uint8_t>(PutDecimal(t.Digits, units) - t.Digits);
+  return t;
+}
+
+// True when the table was made for this origin, scale and screen; else
+// marks it as made for them, and the caller fills it.
+bool AxisUnitsKept(AxisUnits& a, int32_t origin, int32_t scale, int32_t screenMax) {
+  if (a.Made && a.Origin == origin && a.Scale == scale && a.ScreenMax == screenMax) return true;
+  a.Made = true;
+  a.Origin = origin;
+  a.Scale = scale;
+  a.ScreenMax = screenMax;
+  return false;
+}
+
+// The tables of both axes for the stream's screen and scale; the program's
+// screen never changes, so they are made once.
+void KeepUnitsTables(PlotStream& s) {
+  if (!AxisUnitsKept(s.ColumnUnits, s.ViewOriginX, s.PlotScaleX, s.ScreenMaxX))
+    for (int x = 0; x < UnitsTableSize; ++x) s.ColumnUnits.Text[x] = UnitsToText(ColumnPlotterUnits(s, x));
+  if (!AxisUnitsKept(s.RowUnits, s.ViewOriginY, s.PlotScaleY, s.ScreenMaxY))
+    for (int y = 0; y < UnitsTableSize; ++y) s.RowUnits.Text[y] = UnitsToText(RowPlotterUnits(s, y));
+}
+
+// The text of a column's (a row's) plotter units: from the table inside
+// the screen, worked out beyond it.
+UnitsText ColumnText(const PlotStream& s, int16_t x) {
+  return static_cast<uint16_t>(x) < UnitsTableSize ? s.ColumnUnits.Text[x] : UnitsToText(ColumnPlotterUnits(s, x));
+}
+UnitsText RowText(const PlotStream& s, int16_t y) {
+  return static_cast<uint16_t>(y) < UnitsTableSize ? s.RowUnits.Text[y] : UnitsToText(RowPlotterUnits(s, y));
+}
+
 }  // namespace
 
 size_t ExpandLineType(const platform::Pc& pc, const char* text, size_t count, char (&out)[MaxPlotText]) {
@@ -163,6 +207,8 @@ void InitPlotDevice(PlotStream& s) {
   s.Format = PlotFormat::Hgl;
   s.PlotToStdout = false;
   s.Record = nullptr;
+  s.ColumnUnits.Made = false;
+  s.RowUnits.Made = false;
 }
 
 void OpenPlotStream(platform::Pc& pc, PlotStream& s) {
@@ -180,6 +226,7 @@ void OpenPlotStream(platform::Pc& pc, PlotStream& s) {
   PutPlotText(pc, s, HeaderEnd);
   s.PenPending = true;
   s.PlotScaleX = DrawingScaleX;
+  KeepUnitsTables(s);
 }
 
 void PutPlotText(platform::Pc& pc, PlotStream& s, const std::string& text) {
@@ -225,11 +272,15 @@ void SelectPen(PlotStream& s, uint16_t color) {
 namespace {
 
 // "x,y" and, when `endLine`, the ";" that ends the line; returns the end.
-constexpr size_t PointTextMax = 2 * DecimalMax + 2;
-char* PutPointText(char* at, int16_t x, int16_t y, bool endLine) {
-  at = PutDecimal(at, x);
+// Each text is copied whole, its padding overwritten by what follows it
+// or left behind the end.
+constexpr size_t PointTextMax = 2 * sizeof(UnitsText) + 2;
+char* PutPointText(char* at, const UnitsText& x, const UnitsText& y, bool endLine) {
+  std::memcpy(at, &x, sizeof x);
+  at += x.Length;
   *at++ = ',';
-  at = PutDecimal(at, y);
+  std::memcpy(at, &y, sizeof y);
+  at += y.Length;
   if (endLine) *at++ = ';';
   return at;
 }
@@ -238,8 +289,7 @@ char* PutPointText(char* at, int16_t x, int16_t y, bool endLine) {
 // `endLine` (the pen and line type that follow a stream's first point come
 // before the ";").
 void StorePoint(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y, bool endLine) {
-  const int16_t px = PlotterUnits(int32_t{x} + s.ViewOriginX, s.PlotScaleX, s.ScreenMaxX);
-  const int16_t py = PlotterUnits(int32_t{s.ScreenMaxY} - y - s.ViewOriginY, s.PlotScaleY, s.ScreenMaxY);
+  const UnitsText px = ColumnText(s, x), py = RowText(s, y);
   // The ";" that ended the open polyline is still in the buffer: a flush
   // only ever happens right before a new byte is stored.
   if (s.PolylineOpen && s.PlotLast >= 0) s.PlotBuffer[BufferPos(s.PlotLast)] = ',';

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/graph_surface.h"
 #include "plotdevice/plot_format.h"
 
 namespace platform {
@@ -18,6 +19,23 @@ namespace plotdevice {
 struct DrawingRecord;
 
 constexpr int PlotBufferSize = 2048;
+
+// The plotter units of one screen coordinate as decimal text: at most six
+// characters ("-32768"), padded to eight bytes so that it is copied whole.
+struct UnitsText {
+  char Digits[7];
+  uint8_t Length;
+};
+
+// The texts of the plotter units of pixels 0 .. UnitsTableSize - 1 of one
+// axis, worked out for the origin, scale and largest screen coordinate
+// they were made with; a table is made anew only when one of them changes.
+constexpr int UnitsTableSize = platform::GraphWidth;  // the wider axis of the screen
+struct AxisUnits {
+  bool Made;
+  int32_t Origin, Scale, ScreenMax;
+  UnitsText Text[UnitsTableSize];
+};
 
 struct PlotStream {
   std::string PlotFileName;  // at most 63 characters, code page 865
@@ -39,6 +57,11 @@ struct PlotStream {
   PlotFormat Format;
   bool PlotToStdout;         // the plot file is standard output (the command line's "-o -")
   DrawingRecord* Record;     // receives the strokes and labels stored, when not null
+  // The points' texts for the screen as it was when the stream was opened
+  // (screen size, viewport origin, scale): a point on the screen is stored
+  // by copying the texts of its column and row.
+  AxisUnits ColumnUnits;
+  AxisUnits RowUnits;
 };
 
 // Initial state: "PLOTFILE.HPG", plot output on, nothing stored.
