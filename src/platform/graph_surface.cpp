@@ -15,24 +15,36 @@ namespace {
 
 constexpr int GlyphSize = 8;
 
+void ClearPixels(GraphSurface& g) {
+  std::memset(g.Pixels, 0, sizeof(g.Pixels));
+  g.Blank = true;
+}
+
+// A pixel of the screen, none beyond its edges; the caller has marked the
+// screen as drawn on.
+void SetPixel(GraphSurface& g, int x, int y, uint8_t color) {
+  if (x < 0 || y < 0 || x >= GraphWidth || y >= GraphHeight) return;
+  g.Pixels[y][x] = color & 0x0F;
+}
+
 void StartMode(Pc& pc) {
   ResetGraphSettings(pc.Graph);
-  std::memset(pc.Graph.Pixels, 0, sizeof(pc.Graph.Pixels));
+  ClearPixels(pc.Graph);
   pc.Graph.Active = true;
   pc.Graph.Result = 0;
 }
 
 // One glyph with its top-left corner at (x, y); vertical text turns it a
 // quarter turn counter-clockwise, its top-left corner then at the bottom left.
-void DrawGlyph(Pc& pc, int x, int y, uint8_t ch, bool vertical) {
+void DrawGlyph(GraphSurface& g, int x, int y, uint8_t ch, bool vertical) {
   const uint8_t* rows = Font8x8[ch];
   for (int r = 0; r < GlyphSize; ++r)
     for (int c = 0; c < GlyphSize; ++c)
       if (rows[r] & (0x80 >> c)) {
         if (vertical)
-          PutPixel(pc, x + r, y - c, pc.Graph.Color);
+          SetPixel(g, x + r, y - c, g.Color);
         else
-          PutPixel(pc, x + c, y + r, pc.Graph.Color);
+          SetPixel(g, x + c, y + r, g.Color);
       }
 }
 
@@ -60,7 +72,8 @@ void ListText(GraphSurface& g, int x, int y, const std::string& text) {
 
 void DrawText(Pc& pc, int x, int y, const std::string& text) {
   ListText(pc.Graph, x, y, text);
-  const GraphSurface& g = pc.Graph;
+  GraphSurface& g = pc.Graph;
+  g.Blank = false;
   const int width = TextWidth(pc, text), height = TextHeight(pc, text);
   if (g.Direction == VertDir) {
     // The text runs upwards from its start corner, the point a plot file
@@ -68,13 +81,13 @@ void DrawText(Pc& pc, int x, int y, const std::string& text) {
     const int bx = x + (g.HorizJustify * height) / 2;
     const int by = y + (g.VertJustify * width) / 2;
     for (size_t i = 0; i < text.size(); ++i)
-      DrawGlyph(pc, bx - GlyphSize, by - static_cast<int>(i) * GlyphSize, static_cast<uint8_t>(text[i]), true);
+      DrawGlyph(g, bx - GlyphSize, by - static_cast<int>(i) * GlyphSize, static_cast<uint8_t>(text[i]), true);
     return;
   }
   int left, top;
   PlaceHorizontalText(x, y, width, height, g.HorizJustify, g.VertJustify, left, top);
   for (size_t i = 0; i < text.size(); ++i)
-    DrawGlyph(pc, left + static_cast<int>(i) * GlyphSize, top, static_cast<uint8_t>(text[i]), false);
+    DrawGlyph(g, left + static_cast<int>(i) * GlyphSize, top, static_cast<uint8_t>(text[i]), false);
 }
 
 }  // namespace
@@ -89,6 +102,7 @@ void ResetGraphSettings(GraphSurface& g) {
   g.HorizJustify = LeftText;
   g.VertJustify = TopText;
   g.TextCount = 0;
+  g.Blank = false;  // the pixels are left as they are: not known to be blank
 }
 
 TextBox GraphTextBox(const GraphText& t) {
@@ -119,8 +133,10 @@ int16_t GraphResult(const Pc& pc) { return pc.Graph.Result; }
 
 void RestoreCrtMode(Pc& pc) { pc.Graph.Active = false; }
 
+// The main loop clears the screen right after the mode switch has cleared
+// it: the pixels are cleared only when something was drawn in between.
 void ClearDevice(Pc& pc) {
-  std::memset(pc.Graph.Pixels, 0, sizeof(pc.Graph.Pixels));
+  if (!pc.Graph.Blank) ClearPixels(pc.Graph);
   pc.Graph.TextCount = 0;
   pc.Graph.CurrentX = 0;
   pc.Graph.CurrentY = 0;
@@ -143,16 +159,18 @@ int GetX(const Pc& pc) { return pc.Graph.CurrentX; }
 int GetY(const Pc& pc) { return pc.Graph.CurrentY; }
 
 void PutPixel(Pc& pc, int x, int y, uint8_t color) {
-  if (x < 0 || y < 0 || x >= GraphWidth || y >= GraphHeight) return;
-  pc.Graph.Pixels[y][x] = color & 0x0F;
+  pc.Graph.Blank = false;
+  SetPixel(pc.Graph, x, y, color);
 }
 
 void Line(Pc& pc, int x1, int y1, int x2, int y2) {
+  GraphSurface& g = pc.Graph;
+  g.Blank = false;
   const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
   for (;;) {
-    PutPixel(pc, x1, y1, pc.Graph.Color);
+    SetPixel(g, x1, y1, g.Color);
     if (x1 == x2 && y1 == y2) break;
     const int e2 = 2 * err;
     if (e2 >= dy) {

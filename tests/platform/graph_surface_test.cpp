@@ -169,3 +169,36 @@ TEST(GraphSurface, TextsBeyondTheListAreDrawnButNotListed) {
   EXPECT_EQ(pc.Graph.TextCount, 0);
   EXPECT_EQ(f.Count(14), 640 * 8);  // clipped at the right edge
 }
+
+// Clearing right after a mode switch finds nothing to clear; whatever was
+// drawn since the last clear, by any drawing operation, is cleared, also a
+// second time after drawing again.
+TEST(GraphSurface, ClearingLeavesNoPixelOfAnyDrawing) {
+  struct Case {
+    const char* id;
+    void (*draw)(Pc&);
+  } cases[] = {
+      {"nothing", [](Pc&) {}},
+      {"line", [](Pc& pc) { Line(pc, 0, 0, 639, 479); }},
+      {"line-to", [](Pc& pc) { LineTo(pc, 5, 400); }},
+      {"pixel", [](Pc& pc) { PutPixel(pc, 639, 479, 9); }},
+      {"text", [](Pc& pc) { OutTextXY(pc, 300, 200, "\xDB"); }},
+      {"text-at-position", [](Pc& pc) { OutText(pc, "\xDB"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Fixture f;
+    Pc& pc = *f.Pc;
+    SetColor(pc, 14);
+    for (int round = 0; round < 2; ++round) {
+      SetGraphMode(pc, GraphModeVgaHi);
+      SetColor(pc, 14);
+      c.draw(pc);
+      ClearDevice(pc);
+      EXPECT_EQ(f.Count(0), 640 * 480) << "round " << round;
+      c.draw(pc);
+      ClearDevice(pc);
+      EXPECT_EQ(f.Count(0), 640 * 480) << "round " << round << ", drawn after the clear";
+    }
+  }
+}
