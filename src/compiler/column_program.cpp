@@ -165,9 +165,9 @@ void WriteUnary(Writer& w, uint8_t item) {
   e = InColumn(target);
 }
 
-// The item at w.Pos, of class c, whole and with the stack height it needs;
-// false when it names no value.
-bool WriteItem(Writer& w, const uint8_t* code, uint8_t b, ItemClass c) {
+// Pushes the value of the operand item at w.Pos, of class c; false when it
+// names none.
+bool WriteOperand(Writer& w, const uint8_t* code, uint8_t b, ItemClass c) {
   switch (c) {
     case ItemClass::Field: {
       const uint8_t field = FieldOf(b);
@@ -180,27 +180,42 @@ bool WriteItem(Writer& w, const uint8_t* code, uint8_t b, ItemClass c) {
       if (w.IndexConstant < 0) w.IndexConstant = w.NewConstant(0);
       Push(w, Constant(static_cast<uint8_t>(w.IndexConstant)));
       return true;
-    case ItemClass::Literal: Push(w, Constant(w.NewConstant(LiteralAt(code, w.Pos)))); return true;
+    case ItemClass::Literal:
+      if (!IsWhole(code, w.Pos, ItemClass::Literal)) return false;
+      Push(w, Constant(w.NewConstant(LiteralAt(code, w.Pos))));
+      return true;
     case ItemClass::Constant: Push(w, Constant(w.NewConstant(ConstantOf(b)))); return true;
-    case ItemClass::NoValue: return false;
-    case ItemClass::Unary: WriteUnary(w, b); return true;
-    case ItemClass::Binary: WriteBinary(w, b); return true;
-    case ItemClass::KeepLeft: w.GiveBack(w.Stack[w.Height--]); return true;
-    case ItemClass::RepEnd:  // the value stays
-    case ItemClass::Skip: return true;
+    default: return false;
   }
-  return false;
 }
 
-// Reads the code to its end, or to the first item that cannot run.
+// Reads the code to its end, or to the first item that cannot run. As in
+// the one-sample machine, each branch checks the stack for its own class,
+// and the literal and the end of a repetition move on past the bytes that
+// follow them, so that the length and the stack effect are constants to
+// the compiler.
 bool WriteAll(Writer& w, const uint8_t* code) {
   const int length = code[0];
-  for (w.Pos = 1; w.Pos <= length;) {
+  for (w.Pos = 1; w.Pos <= length; ++w.Pos) {
     const uint8_t b = code[w.Pos];
     const ItemClass c = ClassOf(b);
-    if (!IsWhole(code, w.Pos, c) || !HasStackFor(c, w.Height, state::StackValues)) return false;
-    if (!WriteItem(w, code, b, c)) return false;
-    w.Pos += LengthOf(c);
+    if (IsOperand(c)) {
+      if (!HasStackFor(c, w.Height, state::StackValues) || !WriteOperand(w, code, b, c)) return false;
+      if (c == ItemClass::Literal) w.Pos += LengthOf(ItemClass::Literal) - 1;
+    } else if (c == ItemClass::Binary) {
+      if (!HasStackFor(ItemClass::Binary, w.Height, state::StackValues)) return false;
+      WriteBinary(w, b);
+    } else if (c == ItemClass::Unary) {
+      if (!HasStackFor(ItemClass::Unary, w.Height, state::StackValues)) return false;
+      WriteUnary(w, b);
+    } else if (c == ItemClass::KeepLeft) {
+      if (!HasStackFor(ItemClass::KeepLeft, w.Height, state::StackValues)) return false;
+      w.GiveBack(w.Stack[w.Height--]);
+    } else if (c == ItemClass::RepEnd) {  // the value stays
+      if (!HasStackFor(ItemClass::RepEnd, w.Height, state::StackValues)) return false;
+      if (!IsWhole(code, w.Pos, ItemClass::RepEnd)) return false;
+      w.Pos += LengthOf(ItemClass::RepEnd) - 1;
+    }  // Skip: nothing
   }
   return w.Height > 0;
 }

@@ -272,25 +272,27 @@ constexpr uint8_t FindThreshold(uint8_t code) {
 
 // Both, for every code, worked out once: what the compiler asks at every
 // operator.
+// The two-operand operators: every class below the prefix operators.
+constexpr bool IsTwoOperandClass(Binding b) { return b != Binding::None && b != Binding::Prefix; }
+
 struct CodeBinding {
   Binding Class;
   uint8_t Threshold;
+  bool TwoOperands;
 };
 constexpr std::array<CodeBinding, 256> MakeCodeBindings() {
   std::array<CodeBinding, 256> table{};
-  for (int code = 0; code < 256; ++code)
-    table[code] = {FindBindingOfCode(static_cast<uint8_t>(code)), FindThreshold(static_cast<uint8_t>(code))};
+  for (int code = 0; code < 256; ++code) {
+    const Binding b = FindBindingOfCode(static_cast<uint8_t>(code));
+    table[code] = {b, FindThreshold(static_cast<uint8_t>(code)), IsTwoOperandClass(b)};
+  }
   return table;
 }
 constexpr std::array<CodeBinding, 256> CodeBindings = MakeCodeBindings();
 
 constexpr Binding BindingOfCode(uint8_t code) { return CodeBindings[code].Class; }
 constexpr uint8_t Threshold(uint8_t code) { return CodeBindings[code].Threshold; }
-// The two-operand operators: every class below the prefix operators.
-constexpr bool IsTwoOperandCode(uint8_t code) {
-  const Binding b = BindingOfCode(code);
-  return b != Binding::None && b != Binding::Prefix;
-}
+constexpr bool IsTwoOperandCode(uint8_t code) { return CodeBindings[code].TwoOperands; }
 constexpr bool IsPrefixCode(uint8_t code) { return BindingOfCode(code) == Binding::Prefix; }
 
 // Prefix operators pending above an operand just written are those above
