@@ -138,7 +138,10 @@ struct Compile {
   const state::ProgramState& State;
   uint8_t Code[state::CodeBytes];  // items from byte 1
   PreparedFormula Prepared;
-  PendingOperator Ops[StackLimit];
+  // Ops[1..OpHeight]; below them Ops[0], code 0, which no arriving
+  // operator reduces and which is no prefix operator, so that the loops
+  // that reduce stop there without counting.
+  PendingOperator Ops[StackLimit + 1];
   int OpHeight;
   TypeNumber Types[StackLimit];  // one per pending operand
   int TypeHeight;
@@ -177,7 +180,7 @@ bool ValueRoom(const Compile& c) { return c.TypeHeight + c.LoopStarts < StackLim
 // leaves the failure at the operator (TypeFailed); Stopped ends the compile
 // at once with its own message.
 Outcome ReduceOnce(Compile& c) {
-  const PendingOperator op = c.Ops[--c.OpHeight];
+  const PendingOperator op = c.Ops[c.OpHeight--];
   // A bracket or prefix operator with no operand before it at all, as in
   // "()" or "SIN", or a two-operand operator missing one.
   const int operands = IsTwoOperandCode(op.Code) ? 2 : 1;
@@ -214,7 +217,7 @@ Outcome ReduceOnce(Compile& c) {
 
 bool PushEntry(Compile& c, uint8_t code, uint8_t loopStart = 0) {
   if (c.OpHeight == StackLimit) return Fail(c, MsgTooLong);
-  c.Ops[c.OpHeight++] = {code, loopStart, static_cast<int16_t>(c.Pos)};
+  c.Ops[++c.OpHeight] = {code, loopStart, static_cast<int16_t>(c.Pos)};
   return true;
 }
 
@@ -231,7 +234,7 @@ bool OperandFits(Compile& c, int bytes) {
 bool OperandWritten(Compile& c, TypeNumber type) {
   c.Types[c.TypeHeight++] = type;
   bool failed = false;
-  while (c.OpHeight > 0 && c.Ops[c.OpHeight - 1].Code > LastTwoOperandCode) {
+  while (c.Ops[c.OpHeight].Code > LastTwoOperandCode) {
     const Outcome o = ReduceOnce(c);
     if (o == Outcome::Stopped) return false;
     failed = failed || o == Outcome::TypeFailed;
@@ -275,7 +278,7 @@ bool PushOperator(Compile& c, uint8_t code) {
   if (IsTwoOperandCode(code) && !prev) return Fail(c, MsgNumberExpected);
   if (IsPrefixCode(code) && prev) return Fail(c, MsgOperatorExpected);
   const uint8_t threshold = Threshold(code);
-  while (c.OpHeight > 0 && c.Ops[c.OpHeight - 1].Code > threshold)
+  while (c.Ops[c.OpHeight].Code > threshold)
     if (ReduceOnce(c) != Outcome::Done) return false;
   uint8_t loopStart = 0;
   if (code == ItemRep) {
@@ -290,7 +293,7 @@ bool PushOperator(Compile& c, uint8_t code) {
 bool CloseBracket(Compile& c) {
   for (;;) {
     if (c.OpHeight == 0) return Fail(c, MsgOpenMissing);
-    const uint8_t noted = c.Ops[c.OpHeight - 1].Code;
+    const uint8_t noted = c.Ops[c.OpHeight].Code;
     if (ReduceOnce(c) != Outcome::Done) return false;
     if (noted == ItemBracket) break;
   }
@@ -364,7 +367,7 @@ bool ActOnToken(Compile& c, int& last) {
 // open points just after the last character.
 bool Finish(Compile& c) {
   while (c.OpHeight > 0) {
-    const uint8_t noted = c.Ops[c.OpHeight - 1].Code;
+    const uint8_t noted = c.Ops[c.OpHeight].Code;
     if (ReduceOnce(c) != Outcome::Done) return false;
     if (noted == ItemBracket) return Fail(c, MsgCloseMissing);
   }
@@ -373,6 +376,7 @@ bool Finish(Compile& c) {
 
 bool Run(Compile& c, std::string_view formula) {
   c.OpHeight = c.TypeHeight = c.LoopStarts = c.Length = c.TextsTaken = 0;
+  c.Ops[0] = {0, 0, 0};
   c.AfterOperand = c.Finished = false;
   c.Pos = c.ErrorAt = 0;
   c.Message = nullptr;
