@@ -45,8 +45,9 @@ struct Trig {
 
 // One pass. The writer holds its counters and the places of its tables,
 // which lie beside it, so that the counters can stay in registers while
-// the steps are written (bytes, which might lie anywhere for all the
-// compiler knows); they are stored into the program when the pass ends.
+// the steps are written: a step is bytes, and a store of bytes may alias
+// anything in memory. The counters are stored into the program when the
+// pass ends.
 struct Writer {
   ColumnProgram& P;
   Trig& Found;
