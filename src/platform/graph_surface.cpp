@@ -168,6 +168,13 @@ void Line(Pc& pc, int x1, int y1, int x2, int y2) {
   g.Blank = false;
   const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+  // Most strokes of a curve join neighbouring pixels: such a line is its
+  // two end points.
+  if (dx <= 1 && dy >= -1) {
+    SetPixel(g, x1, y1, g.Color);
+    SetPixel(g, x2, y2, g.Color);
+    return;
+  }
   int err = dx + dy;
   for (;;) {
     SetPixel(g, x1, y1, g.Color);

@@ -39,6 +39,12 @@ TEST(GraphSurface, LinesDrawBothEndPoints) {
       {"diagonal", 10, 10, 20, 20, 11},
       {"steep-backwards", 30, 40, 27, 20, 21},
       {"point", 5, 5, 5, 5, 1},
+      {"right-neighbour", 5, 5, 6, 5, 2},
+      {"lower-neighbour", 5, 5, 5, 6, 2},
+      {"upper-left-neighbour", 5, 5, 4, 4, 2},
+      {"lower-left-neighbour", 5, 5, 4, 6, 2},
+      {"two-down-one-right", 5, 5, 6, 7, 3},
+      {"one-up-two-left", 5, 5, 3, 4, 3},
   };
   for (const Case& c : cases) {
     Fixture f;
