@@ -1,6 +1,6 @@
 // The column program the compiler writes beside the code: constants worked
 // out once instead of in columns, each field read once, and SIN and COS of
-// one field taken in one step. (That the program computes what the code
+// one value taken in one step. (That the program computes what the code
 // does is tested by the evaluator's tests, row for row.)
 #include <gtest/gtest.h>
 
@@ -50,7 +50,14 @@ TEST(ColumnProgram, WrittenWithTheCode) {
       {"cos-first", "COS(X)*SIN(X)", "2/0/1/0/1"},
       {"one-pair-of-three", "SIN(X)+SIN(X)+COS(X)", "4/0/1/1/1"},
       {"other-fields-no-pair", "SIN(Y)+COS(X)", "3/0/0/2/2"},
-      {"computed-value-no-pair", "SIN(X/2)+COS(X/2)", "5/0/0/2/1"},
+      {"computed-value-one-step", "SIN(X/2)+COS(X/2)", "4/0/1/0/1"},
+      {"other-values-no-pair", "SIN(X/2)+COS(X/3)", "5/0/0/2/1"},
+      {"same-value-other-spelling", "COS(X*2.0)*SIN(X*2)", "4/0/1/0/1"},
+      {"constant-steps-alike", "SIN(X*SQRT(2))-COS(X*SQRT(2))", "4/2/1/0/1"},
+      {"fields-and-values", "SIN(X)+COS(X)+SIN(X/2)+COS(X/2)", "7/0/2/0/1"},
+      {"sin-of-sin", "SIN(SIN(X))+COS(SIN(X))", "4/0/1/2/1"},
+      {"four-value-pairs-waiting-at-most",
+       "SIN(X+1)+SIN(X+2)+SIN(X+3)+SIN(X+4)+SIN(X+5)+COS(X+1)+COS(X+2)+COS(X+3)+COS(X+4)+COS(X+5)", "25/0/4/2/1"},
       {"four-pairs-waiting-at-most",
        "SIN(X)+SIN(Y)+SIN(Y2)+SIN(Y3)+SIN(Y4)+COS(X)+COS(Y)+COS(Y2)+COS(Y3)+COS(Y4)", "15/0/4/2/5"},
   };

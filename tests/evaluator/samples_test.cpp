@@ -41,6 +41,18 @@ void ExpectSameAsEvaluate(Machine& m, int first, int last) {
     }
 }
 
+// SIN(X+1)+...+SIN(X+n) + COS(X+1)+...+COS(X+n): n pairs of one value,
+// more than the column machine keeps waiting when n > 4.
+std::vector<Piece> SinesThenCosines(int n) {
+  std::vector<Piece> code;
+  for (uint8_t item : {uint8_t{ItemSin}, uint8_t{ItemCos}})
+    for (int k = 1; k <= n; ++k) {
+      for (Piece p : {Piece(X), L(k), Piece(ItemPlus), Piece(item)}) code.push_back(p);
+      if (k > 1 || item == ItemCos) code.push_back(ItemPlus);
+    }
+  return code;
+}
+
 TEST(EvaluateSamples, AgreesWithEvaluateOnEveryRow) {
   struct {
     const char* Id;
@@ -76,6 +88,12 @@ TEST(EvaluateSamples, AgreesWithEvaluateOnEveryRow) {
       {"sin,cos of three fields",
        {X, ItemSin, Y, ItemSin, ItemPlus, uint8_t{3}, ItemSin, ItemPlus, X, ItemCos, ItemMinus, Y, ItemCos, ItemTimes,
         uint8_t{3}, ItemCos, ItemDivide}},
+      {"sin(x/2)*cos(x/2)", {X, L(2), ItemDivide, ItemSin, X, L(2), ItemDivide, ItemCos, ItemTimes}},
+      {"sin(x/2)+cos(x/3)", {X, L(2), ItemDivide, ItemSin, X, L(3), ItemDivide, ItemCos, ItemPlus}},
+      {"cos(1/x)-sin(1/x)", {L(1), X, ItemDivide, ItemCos, L(1), X, ItemDivide, ItemSin, ItemMinus}},
+      {"sin(x*sqrt(2))^cos(x*sqrt(2))",
+       {X, L(2), ItemSqrt, ItemTimes, ItemSin, X, L(2), ItemSqrt, ItemTimes, ItemCos, ItemPower}},
+      {"six pairs of values", SinesThenCosines(6)},
   };
   Machine m;
   for (const auto& c : cases) {
