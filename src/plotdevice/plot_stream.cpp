@@ -155,13 +155,17 @@ void KeepUnitsTables(PlotStream& s) {
     for (int y = 0; y < UnitsTableSize; ++y) s.RowUnits.Text[y] = UnitsToText(RowPlotterUnits(s, y));
 }
 
-// The text of a column's (a row's) plotter units: from the table inside
-// the screen, worked out beyond it.
-UnitsText ColumnText(const PlotStream& s, int16_t x) {
-  return static_cast<uint16_t>(x) < UnitsTableSize ? s.ColumnUnits.Text[x] : UnitsToText(ColumnPlotterUnits(s, x));
+// The text of a column's (a row's) plotter units: the table's inside the
+// screen, worked out into `beyond` for a point beyond it.
+const UnitsText& ColumnText(const PlotStream& s, int16_t x, UnitsText& beyond) {
+  if (static_cast<uint16_t>(x) < UnitsTableSize) return s.ColumnUnits.Text[x];
+  beyond = UnitsToText(ColumnPlotterUnits(s, x));
+  return beyond;
 }
-UnitsText RowText(const PlotStream& s, int16_t y) {
-  return static_cast<uint16_t>(y) < UnitsTableSize ? s.RowUnits.Text[y] : UnitsToText(RowPlotterUnits(s, y));
+const UnitsText& RowText(const PlotStream& s, int16_t y, UnitsText& beyond) {
+  if (static_cast<uint16_t>(y) < UnitsTableSize) return s.RowUnits.Text[y];
+  beyond = UnitsToText(RowPlotterUnits(s, y));
+  return beyond;
 }
 
 }  // namespace
@@ -276,11 +280,12 @@ namespace {
 // or left behind the end.
 constexpr size_t PointTextMax = 2 * sizeof(UnitsText) + 2;
 char* PutPointText(char* at, const UnitsText& x, const UnitsText& y, bool endLine) {
+  const uint8_t xLength = x.Length, yLength = y.Length;  // read before the bytes are written
   std::memcpy(at, &x, sizeof x);
-  at += x.Length;
+  at += xLength;
   *at++ = ',';
   std::memcpy(at, &y, sizeof y);
-  at += y.Length;
+  at += yLength;
   if (endLine) *at++ = ';';
   return at;
 }
@@ -289,7 +294,9 @@ char* PutPointText(char* at, const UnitsText& x, const UnitsText& y, bool endLin
 // `endLine` (the pen and line type that follow a stream's first point come
 // before the ";").
 void StorePoint(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y, bool endLine) {
-  const UnitsText px = ColumnText(s, x), py = RowText(s, y);
+  UnitsText beyondX, beyondY;
+  const UnitsText& px = ColumnText(s, x, beyondX);
+  const UnitsText& py = RowText(s, y, beyondY);
   // The ";" that ended the open polyline is still in the buffer: a flush
   // only ever happens right before a new byte is stored.
   if (s.PolylineOpen && s.PlotLast >= 0) s.PlotBuffer[BufferPos(s.PlotLast)] = ',';
