@@ -270,11 +270,11 @@ constexpr uint8_t FindThreshold(uint8_t code) {
   return static_cast<uint8_t>(FirstCodeOf(b) - 1);
 }
 
-// Both, for every code, worked out once: what the compiler asks at every
-// operator.
 // The two-operand operators: every class below the prefix operators.
 constexpr bool IsTwoOperandClass(Binding b) { return b != Binding::None && b != Binding::Prefix; }
 
+// The class, the threshold and whether it takes two operands, for every
+// code, worked out once: what the compiler asks at every operator.
 struct CodeBinding {
   Binding Class;
   uint8_t Threshold;
