@@ -21,14 +21,8 @@ constexpr std::array<UnaryRule, 256> MakeUnaryRules(std::index_sequence<items...
   return {&Unary<static_cast<int>(items)>...};
 }
 
-template <size_t... items>
-constexpr std::array<bool, 256> MakeUnaryIdentities(std::index_sequence<items...>) {
-  return {UnaryIsIdentity<static_cast<int>(items)>...};
-}
-
 inline constexpr std::array<BinaryRule, 256> BinaryRules = MakeBinaryRules(std::make_index_sequence<256>());
 inline constexpr std::array<UnaryRule, 256> UnaryRules = MakeUnaryRules(std::make_index_sequence<256>());
-inline constexpr std::array<bool, 256> UnaryIsIdentityRules = MakeUnaryIdentities(std::make_index_sequence<256>());
 
 constexpr int StackSize = 20;  // values on the machine's stack
 

@@ -254,8 +254,4 @@ inline double Unary(double y, Flag& bad) {
   return r;
 }
 
-// Items whose result is their operand: no work at all.
-template <int item>
-constexpr bool UnaryIsIdentity = !UnarySettles<item> && item != compiler::ItemNot && item != compiler::ItemLogicalNot;
-
 }  // namespace evaluator
