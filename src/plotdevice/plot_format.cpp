@@ -1,5 +1,7 @@
 #include "plotdevice/plot_format.h"
 
+#include "platform/text_screen.h"
+
 namespace plotdevice {
 
 namespace {
@@ -15,12 +17,11 @@ constexpr FormatWord FormatWords[] = {
     {"PNG", PlotFormat::Png},
 };
 
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool SameWord(const std::string& text, size_t from, const char* upper) {
   size_t i = from;
   for (; *upper; ++upper, ++i)
-    if (i >= text.size() || AsciiUpper(text[i]) != *upper) return false;
+    if (i >= text.size() || platform::UpCase(static_cast<uint8_t>(text[i])) != static_cast<uint8_t>(*upper))
+      return false;
   return i == text.size();
 }
 
