@@ -15,9 +15,6 @@ namespace evaluator {
 
 namespace {
 
-// The column program follows the stack of the one-sample machine.
-static_assert(StackSize == state::StackValues);
-
 using state::ColumnProgram;
 using state::ColumnStep;
 using state::SampleRow;

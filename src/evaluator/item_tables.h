@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "evaluator/value_rules.h"
+#include "state/column_program.h"
 
 namespace evaluator {
 
@@ -24,6 +25,6 @@ constexpr std::array<UnaryRule, 256> MakeUnaryRules(std::index_sequence<items...
 inline constexpr std::array<BinaryRule, 256> BinaryRules = MakeBinaryRules(std::make_index_sequence<256>());
 inline constexpr std::array<UnaryRule, 256> UnaryRules = MakeUnaryRules(std::make_index_sequence<256>());
 
-constexpr int StackSize = 20;  // values on the machine's stack
+constexpr int StackSize = state::StackValues;  // values on the machine's stack
 
 }  // namespace evaluator
