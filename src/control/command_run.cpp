@@ -11,6 +11,7 @@
 #include "control/drawing.h"
 #include "control/main_loop.h"
 #include "control/output_files.h"
+#include "control/screen_layout.h"
 #include "kurvex_build.h"
 #include "numtext/number_text.h"
 #include "platform/cp865.h"
@@ -36,8 +37,8 @@ const std::string NameNot865 = "filnavnet har tegn, som tegns\x91t 865 ikke har:
 const std::string StandardOutputName = "-";
 const std::string VersionText = "kurvex " KURVEX_VERSION "\n";
 
-constexpr size_t FormulaWindowChars = 250;  // what the formula window holds
-constexpr size_t RangeFieldChars = 10;      // what a range field holds
+constexpr size_t FormulaWindowChars = FormulaWidth * FormulaHeight;  // what the formula window holds
+constexpr size_t RangeFieldChars = RangeFieldWidth;                // what a range field holds
 // Marks a character without a code page 865 byte while converting; no
 // argument holds a NUL.
 constexpr uint8_t NoByte = 0;

@@ -30,8 +30,6 @@ const std::string StartPlotFileName = "CURVES01.HGL";
 constexpr int TextColor = 6;        // brown
 constexpr int TextBackground = 7;   // light grey
 constexpr int FormulaColumn = 24;   // left column of a formula window's text area
-constexpr int FormulaWidth = 50;
-constexpr int FormulaHeight = 5;
 constexpr int FileNameWidth = 48;
 constexpr int MinPlotNameLength = 5;
 constexpr int VariableRow = 1;      // "Variable: X" and each "Y = f(X)" after it

@@ -18,7 +18,6 @@ const std::string UpperLabel = "Max";
 const std::string LabelEnd = ". X:";
 
 constexpr int FieldColumn = 10;
-constexpr int16_t FieldWidth = 10;
 
 // Edits one end until it is left with Enter on a valid number. A text that
 // is not a number leaves the end at 0 meanwhile.
@@ -29,7 +28,7 @@ void AskEnd(platform::Pc& pc, const std::string& label, int row, double& end) {
   bool accepted = false;
   while (!accepted) {
     platform::GotoXY(pc, FieldColumn, row);
-    const uint8_t ended = console::FieldEdit(pc, field, FieldWidth);
+    const uint8_t ended = console::FieldEdit(pc, field, RangeFieldWidth);
     const bool valid = numtext::ReadRangeNumber(field, end);
     if (!valid) end = 0;
     accepted = ended == platform::CharEnter && valid;
