@@ -130,11 +130,12 @@ constexpr ItemRow ItemRows[] = {
     {0xFF, 0xFF, ItemClass::KeepLeft, NotAnItem, 1, 2, 1},
 };
 
+// Per byte; its length and stack effect are its class's (PopsOf and the
+// others).
 struct ItemInfo {
   ItemClass Class;
   bool Written;           // one the compiler writes
   std::string_view Name;  // NotAnItem where not written
-  uint8_t Length, Pops, Pushes;
   double Value;
 };
 
@@ -143,7 +144,7 @@ constexpr std::array<ItemInfo, 256> MakeItemTable() {
   for (const ItemRow& r : ItemRows)
     for (int b = r.First; b <= r.Last; ++b) {
       const std::string_view name = r.Name.empty() ? KeywordOf(static_cast<uint8_t>(b)).Word : r.Name;
-      table[b] = {r.Class, r.Name != NotAnItem, name, r.Length, r.Pops, r.Pushes, r.Value};
+      table[b] = {r.Class, r.Name != NotAnItem, name, r.Value};
     }
   return table;
 }
