@@ -102,13 +102,11 @@ void DrawAxisValues(platform::Pc& pc, plotdevice::PlotStream& stream, const Plot
 }
 
 // The screen column of every sample, the same for each curve: FrameLeft +
-// the nearest whole number to (width * (X - lo)) / (hi - lo), with X as the
-// row holds it.
-void SampleColumns(const state::ProgramState& state, const PlotFrame& f, const AxisEnds& x, int n,
-                   int16_t* columns) {
+// the nearest whole number to (width * (X - lo)) / (hi - lo), with the X of
+// SampleX.
+void SampleColumns(const PlotFrame& f, const AxisEnds& x, int n, const double* xs, int16_t* columns) {
   const int width = f.FrameRight - f.FrameLeft;
-  for (int k = 0; k <= n; ++k)
-    columns[k] = ScreenPoint(f.FrameLeft, width, state.SampleTable[k]->Field[1] - x.Lo, x.Hi - x.Lo);
+  for (int k = 0; k <= n; ++k) columns[k] = ScreenPoint(f.FrameLeft, width, xs[k] - x.Lo, x.Hi - x.Lo);
 }
 
 struct CurvePoint {
@@ -168,7 +166,7 @@ void PlotCurves(state::ProgramState& state, platform::Pc& pc, plotdevice::PlotSt
   DrawTicks(pc, stream, f, x.Divisions, y.Divisions);
   DrawAxisValues(pc, stream, f, x, y);
   int16_t columns[state::SampleRows];
-  SampleColumns(state, f, x, n, columns);
+  SampleColumns(f, x, n, xs, columns);
   for (int c = 1; c <= state.FormulaCount; ++c) DrawCurve(state, pc, stream, f, columns, y, c, n);
 }
 
