@@ -51,8 +51,9 @@ struct ColumnProgram {
   int16_t StepCount;
   ConstantStep ConstantSteps[ProgramItems];
   int16_t ConstantStepCount;
-  // The literals and fixed values of the code; behind them the places of
-  // the constant steps' results and of INDEX, filled at each evaluation.
+  // The literals and fixed values of the code, and among them, in the
+  // order the code makes them, the places of the constant steps' results
+  // and of INDEX, filled at each evaluation.
   double Constants[ProgramItems];
   int16_t ConstantCount;
   int16_t IndexConstant;  // the constant that holds field 0 of row 0; -1: INDEX is not read
