@@ -9,6 +9,7 @@
 #include "compiler/compiler.h"
 #include "control/command_line.h"
 #include "control/drawing.h"
+#include "control/formula_file.h"
 #include "control/main_loop.h"
 #include "control/output_files.h"
 #include "control/screen_layout.h"
@@ -39,8 +40,8 @@ const std::string VersionText = "kurvex " KURVEX_VERSION "\n";
 
 constexpr size_t FormulaWindowChars = FormulaWidth * FormulaHeight;  // what the formula window holds
 constexpr size_t RangeFieldChars = RangeFieldWidth;                // what a range field holds
-// Marks a character without a code page 865 byte while converting; no
-// argument holds a NUL.
+// Marks a character of a file name without a code page 865 byte while
+// converting; no argument holds a NUL.
 constexpr uint8_t NoByte = 0;
 
 // The records of the run: as large as the interactive program's, so they
@@ -93,11 +94,9 @@ std::string RangeFieldText(platform::Pc& pc, const std::string& arg, int k, cons
 // before it, as the entry loop does, or ends with the compiler's message.
 void CompileArgument(state::ProgramState& s, platform::Pc& pc, const CommandFormula& f, int k) {
   std::string text;
-  if (!platform::Utf8ToCp865(f.Text, text, NoByte)) DataError(pc, k, NotUtf8, "", 0);
   // A character the program cannot hold is left to the compiler, which
   // stops there, as it does for one in a formula file.
-  for (char& c : text)
-    if (static_cast<uint8_t>(c) == NoByte) c = static_cast<char>(0xAF);  // "¤"
+  if (!platform::Utf8ToCp865(f.Text, text, MissingCharacter)) DataError(pc, k, NotUtf8, "", 0);
   TrimTrailingBlanks(text);
   if (text.empty()) DataError(pc, k, EmptyFormula, "", 0);
   if (text.size() > FormulaWindowChars) DataError(pc, k, FormulaTooLong, Utf8(text), FormulaWindowChars);

@@ -18,9 +18,6 @@ constexpr size_t TestFileReadLimit = size_t{4} << 20;
 constexpr char Cr = 13;
 constexpr char Lf = 10;
 constexpr char CtrlZ = 26;
-// "¤": no token of the formula language accepts it, so the compiler points
-// at a character that code page 865 cannot hold.
-constexpr uint8_t MissingCharacter = 0xAF;
 const std::string Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 bool AtEndOfFile(const std::string& bytes, size_t pos) { return pos >= bytes.size() || bytes[pos] == CtrlZ; }

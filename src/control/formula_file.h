@@ -2,11 +2,16 @@
 // the formula, ended by CR LF. Written beside the plot file when the user
 // saves; read from TESTCURV.FKT at start-up.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "state/program_state.h"
 
 namespace control {
+
+// "¤" stands in a formula for a character that code page 865 cannot hold:
+// no token of the formula language accepts it, so the compiler points at it.
+constexpr uint8_t MissingCharacter = 0xAF;
 
 // The formula file that lies beside the plot file: the plot file's name up
 // to its first dot, followed by ".FKT".
