@@ -154,6 +154,14 @@ TEST(CommandLineDrawing, FormatOptionOverridesTheName) {
   EXPECT_EQ(Joined(r.Files), "PLOT.HGL ") << "no formula file without --fkt";
 }
 
+// The plot file `file` is the reviewed one of drawing `d`.
+void ExpectReviewedPlot(const std::string& file, const Drawing& d) {
+  std::string plot, golden;
+  EXPECT_TRUE(ReadFile(file, plot)) << file;
+  EXPECT_TRUE(ReadFile(GoldenPlot(d), golden)) << GoldenPlot(d);
+  EXPECT_TRUE(plot == golden) << file;
+}
+
 // Blanks at the end of a formula or a range end are dropped, as the
 // formula window and the range fields drop them; blanks in front of a
 // range end are read as the field reads them.
@@ -161,10 +169,8 @@ TEST(CommandLineDrawing, ArgumentsAreTakenAsTheWindowAndTheFieldsLeaveThem) {
   const TempDir dir;
   const CommandResult r = RunCommandIn(dir.Path, {"--fkt", "-o", "PLOT.HGL", "X*SIN(X)  ", "   0", "10  "});
   EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
-  std::string plot, golden, formulas;
-  EXPECT_TRUE(ReadFile(dir.Path + "/PLOT.HGL", plot));
-  EXPECT_TRUE(ReadFile(std::string(KURVEX_SOURCE_DIR) + "/tests/session/golden/x_sin_x.hgl", golden));
-  EXPECT_TRUE(plot == golden);
+  ExpectReviewedPlot(dir.Path + "/PLOT.HGL", Drawings()[0]);  // X*SIN(X) from 0 to 10
+  std::string formulas;
   EXPECT_TRUE(ReadFile(dir.Path + "/PLOT.FKT", formulas));
   EXPECT_EQ(formulas, "1:X*SIN(X)\r\n");
 }
@@ -177,10 +183,8 @@ TEST(CommandLineDrawing, TestFormulaFileIsLeftAlone) {
   WriteFile(dir.Path + "/TESTCURV.FKT", testFile);
   const CommandResult r = RunCommandIn(dir.Path, Args({"-o", "PLOT.HGL"}, FormulaArguments(d)));
   EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
-  std::string plot, golden, still;
-  EXPECT_TRUE(ReadFile(dir.Path + "/PLOT.HGL", plot));
-  EXPECT_TRUE(ReadFile(std::string(KURVEX_SOURCE_DIR) + "/tests/session/golden/x_sin_x.hgl", golden));
-  EXPECT_TRUE(plot == golden);
+  ExpectReviewedPlot(dir.Path + "/PLOT.HGL", d);
+  std::string still;
   EXPECT_TRUE(ReadFile(dir.Path + "/TESTCURV.FKT", still));
   EXPECT_EQ(still, testFile);
 }

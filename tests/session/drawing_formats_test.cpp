@@ -30,10 +30,6 @@ using namespace formattest;
 
 namespace {
 
-const std::string GoldenDir = std::string(KURVEX_SOURCE_DIR) + "/tests/session/golden/";
-
-std::string GoldenPlot(const Drawing& d) { return GoldenDir + d.Id + ".hgl"; }
-
 // Runs the drawing's keys with `saveKeys` at the save prompt and "s" on the
 // drawing; a directory `subdir` is made first when given.
 SessionResult SaveDrawing(const Drawing& d, const std::string& saveKeys, const std::string& subdir = "") {

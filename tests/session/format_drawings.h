@@ -1,7 +1,7 @@
 // The drawings the drawing formats and the command line are tested with:
 // each as the keys that make it interactively (from the welcome key to the
 // save prompt, which the test fills in) and as the command line's formulas
-// and ranges.
+// and ranges; and the reviewed plot file of each.
 #pragma once
 #include <string>
 #include <vector>
@@ -34,6 +34,10 @@ inline std::vector<Drawing> Drawings() {
       {"gaps", {{"SQRT(SIN(X))*4", "0", "20"}, {"LN(X)", "-5", "20"}}},
   };
 }
+
+// The reviewed plot files (and pictures) of the drawings.
+inline const std::string GoldenDir = std::string(KURVEX_SOURCE_DIR) + "/tests/session/golden/";
+inline std::string GoldenPlot(const Drawing& d) { return GoldenDir + d.Id + ".hgl"; }
 
 // Ten deletes empty a range field (it opens in overwrite mode on its value).
 inline std::string ClearRange() {
