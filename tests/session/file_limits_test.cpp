@@ -15,20 +15,29 @@
 #include <string>
 
 #include "platform/process_guard.h"
+#include "session/format_drawings.h"
 #include "testkit/session.h"
 
 using namespace testkit;
 
 namespace {
 
-const std::string ClearName = "<Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del>";
-
 // Six formulas, saved under `name`: a plot file of several 2048-byte pieces.
 std::string SixFormulasSavedAs(const std::string& name) {
   std::string keys = "x";
   for (const char* f : {"X*SIN(X)", "6*COS(X/2)", "SQRT(X)*3", "X/2-4", "Y+Y2", "8*EXP(-X/4)"})
     keys += std::string(f) + "<Enter><Enter><Enter>";
-  return keys + ClearName + name + "<Enter>s";
+  return keys + formattest::SaveAsKeys(name) + "s";
+}
+
+// The plot and formula file of the six formulas saved as P.HGL with no
+// limit and regular files.
+void SaveWhole(std::string& plot, std::string& formulas) {
+  const SessionResult whole = RunSession(SixFormulasSavedAs("P.HGL"));
+  ASSERT_EQ(whole.ExitCode, 0) << whole.Stderr;
+  ASSERT_TRUE(ReadFile(whole.Dir + "/P.HGL", plot));
+  ASSERT_TRUE(ReadFile(whole.Dir + "/P.FKT", formulas));
+  ASSERT_GT(plot.size(), 3 * 2048u);
 }
 
 // The session's largest file size, set as the program sets itself up.
@@ -49,11 +58,8 @@ void EndAHang() {
 std::string Report(const std::string& start) { return start + ": " + std::strerror(EFBIG) + "\n"; }
 
 TEST(FileLimits, AFileSizeLimitEndsTheProgramWithEfbigAndNoHalfFile) {
-  const SessionResult whole = RunSession(SixFormulasSavedAs("P.HGL"));
-  ASSERT_EQ(whole.ExitCode, 0) << whole.Stderr;
   std::string plot, formulas;
-  ASSERT_TRUE(ReadFile(whole.Dir + "/P.HGL", plot));
-  ASSERT_TRUE(ReadFile(whole.Dir + "/P.FKT", formulas));
+  ASSERT_NO_FATAL_FAILURE(SaveWhole(plot, formulas));
   struct Case {
     const char* id;
     rlim_t limit;
@@ -65,7 +71,6 @@ TEST(FileLimits, AFileSizeLimitEndsTheProgramWithEfbigAndNoHalfFile) {
       {"first-piece-of-the-plot-file", 1000, Report("Kan ikke skrive plotfilen P.HGL"), true},
       {"a-later-piece", 4096, Report("Kan ikke skrive plotfilen P.HGL"), true},
   };
-  ASSERT_GT(plot.size(), 3 * 2048u);
   ASSERT_GT(formulas.size(), 60u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -168,12 +173,8 @@ pid_t StartFifoReader(const std::string& dir) {
 }
 
 TEST(FileLimits, FifosForThePlotAndFormulaFileGiveTheirReaderTheWholeFiles) {
-  const SessionResult files = RunSession(SixFormulasSavedAs("P.HGL"));
-  ASSERT_EQ(files.ExitCode, 0) << files.Stderr;
   std::string plot, formulas;
-  ASSERT_TRUE(ReadFile(files.Dir + "/P.HGL", plot));
-  ASSERT_TRUE(ReadFile(files.Dir + "/P.FKT", formulas));
-  ASSERT_GT(plot.size(), 3 * 2048u);
+  ASSERT_NO_FATAL_FAILURE(SaveWhole(plot, formulas));
 
   const TempDir dir;
   ASSERT_EQ(mkfifo((dir.Path + "/P.HGL").c_str(), 0644), 0);
