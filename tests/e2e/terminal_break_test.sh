@@ -39,9 +39,6 @@ for stage in welcome formula range save drawing; do
   type_line clear
 done
 
-# The program's process, a child of the pane's shell.
-kurvex_pid() { ps -o pid= --ppid "$(tmux -L "$server" display -p -t k '#{pane_pid}')" | tr -d ' ' | head -n1; }
-
 # Signals from outside at every kind of key wait; crash signals at one.
 signal_at() {
   local stage=$1 sig=$2 want=$3

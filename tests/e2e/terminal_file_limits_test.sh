@@ -24,9 +24,6 @@ to_save() {
   wait_for '^ Gem i fil' || fail "$1: no save prompt"
 }
 
-# The program's process, a child of the pane's shell (prlimit becomes it).
-kurvex_pid() { ps -o pid= --ppid "$(tmux -L "$server" display -p -t k '#{pane_pid}')" | tr -d ' ' | head -n1; }
-
 # The process sits in the open or write of the file and does not go on.
 expect_waiting() {
   sleep 1

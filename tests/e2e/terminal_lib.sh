@@ -63,6 +63,10 @@ wait_for() {
   return 1
 }
 
+# The program's process, a child of the pane's shell (words before it, such
+# as prlimit, become the program).
+kurvex_pid() { ps -o pid= --ppid "$(tmux -L "$server" display -p -t k '#{pane_pid}')" | tr -d ' ' | head -n1; }
+
 # Waits until the program has ended and returns its exit code in $rc.
 wait_end() {
   local i
