@@ -44,14 +44,6 @@ constexpr size_t RangeFieldChars = RangeFieldWidth;                // what a ran
 // converting; no argument holds a NUL.
 constexpr uint8_t NoByte = 0;
 
-// The records of the run: as large as the interactive program's, so they
-// are kept off the stack.
-struct CommandRecords {
-  state::ProgramState State;
-  plotdevice::PlotStream Stream;
-  plotdevice::DrawingRecord Drawing;
-};
-
 std::string Utf8(const std::string& cp865) { return LinesToUtf8(cp865); }
 
 // `problem` is UTF-8.
@@ -131,16 +123,11 @@ void SetOutput(plotdevice::PlotStream& stream, platform::Pc& pc, const CommandLi
 }
 
 [[noreturn]] void Draw(const CommandLine& line, platform::Pc& pc) {
-  static CommandRecords run;
+  static Run run;  // about 120 KB: kept off the stack
   state::ProgramState& s = run.State;
   plotdevice::PlotStream& stream = run.Stream;
   // The start-up of the interactive program, without its welcome screen.
-  plotdevice::InitPlotDevice(stream);
-  platform::RegisterBuiltinDriver(pc);
-  state::InitTables(s);
-  ReserveSamples(s, pc);
-  s.GraphDriver = 0;
-  s.GraphMode = 0;
+  PrepareRun(run, pc);
   plotdevice::StartGraphics(pc, stream, s.GraphDriver, s.GraphMode, "");
   stream.PlotOutputOn = false;
 

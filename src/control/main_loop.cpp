@@ -40,20 +40,8 @@ constexpr int MessageCells = 20;    // a compiler message, cleared once the wind
 // The column of the names of formula n (1-based) on the variable row.
 constexpr int VariableColumn(int n) { return n * 12 + 5; }
 
-// The record of one run: program state, plot stream and the PC it runs on.
-struct Run {
-  state::ProgramState State;
-  plotdevice::PlotStream Stream;
-  plotdevice::DrawingRecord Drawing;  // the saved drawing's strokes, for its SVG picture
-};
-
 void StartUp(Run& run, platform::Pc& pc) {
-  plotdevice::InitPlotDevice(run.Stream);
-  platform::RegisterBuiltinDriver(pc);
-  state::InitTables(run.State);
-  ReserveSamples(run.State, pc);
-  run.State.GraphDriver = 0;
-  run.State.GraphMode = 0;
+  PrepareRun(run, pc);
   platform::SetTextColor(pc, TextColor);
   platform::SetTextBackground(pc, TextBackground);
   ShowWelcome(run.State, pc);
@@ -136,6 +124,15 @@ void EntryCycle(Run& run, platform::Pc& pc) {
 }
 
 }  // namespace
+
+void PrepareRun(Run& run, platform::Pc& pc) {
+  plotdevice::InitPlotDevice(run.Stream);
+  platform::RegisterBuiltinDriver(pc);
+  state::InitTables(run.State);
+  ReserveSamples(run.State, pc);
+  run.State.GraphDriver = 0;
+  run.State.GraphMode = 0;
+}
 
 void ReserveSamples(state::ProgramState& state, platform::Pc& pc) {
   state.SampleMark = platform::MarkMemory(pc.Memory);

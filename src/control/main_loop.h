@@ -3,6 +3,8 @@
 // ends the program.
 #pragma once
 
+#include "plotdevice/drawing_record.h"
+#include "plotdevice/plot_stream.h"
 #include "state/program_state.h"
 
 namespace platform {
@@ -10,6 +12,20 @@ struct Pc;
 }
 
 namespace control {
+
+// The records of one run: program state, plot stream, and the saved
+// drawing's strokes for its SVG picture.
+struct Run {
+  state::ProgramState State;
+  plotdevice::PlotStream Stream;
+  plotdevice::DrawingRecord Drawing;
+};
+
+// The start-up the interactive program and the command line share: the
+// plot device and the graphics driver, the tables, the sample table (or
+// the end of the program), graphics driver and mode 0. Graphics is not
+// started yet.
+void PrepareRun(Run& run, platform::Pc& pc);
 
 // Runs KURVEX on the emulated PC; ends the process through EndProgram.
 [[noreturn]] void RunKurvex(platform::Pc& pc);
