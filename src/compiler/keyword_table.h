@@ -110,12 +110,19 @@ constexpr Keyword KeywordTable[KeywordRows] = {
 
 constexpr const Keyword& KeywordOf(uint8_t code) { return KeywordTable[code - KeywordBase]; }
 
-// The code of a word, found by name; throws (and so fails the build) when
-// no row holds it. For naming codes in constant expressions only.
+// What a table check calls where the table is faulty. Neither is constexpr,
+// so reaching one fails the constant evaluation and with it the build, and
+// the compiler's message names it; the sources need no exceptions.
+inline void NoSuchKeyword() {}
+inline void TwoKeywordsShareASlot() {}
+
+// The code of a word, found by name; fails the build when no row holds it.
+// For naming codes in constant expressions only.
 consteval uint8_t CodeOf(std::string_view word) {
   for (int row = 0; row < KeywordRows; ++row)
     if (KeywordTable[row].Word == word) return static_cast<uint8_t>(KeywordBase + row);
-  throw "no such keyword";
+  NoSuchKeyword();
+  return 0;
 }
 
 // Keyword lookup by word: exact, case-sensitive comparison of whole texts
@@ -147,7 +154,7 @@ constexpr std::array<WordSlot, 1 << WordSlotBits> MakeWordSlots() {
     const std::string_view word = KeywordTable[row].Word;
     if (word.empty()) continue;
     WordSlot& slot = slots[WordSlotOf(PackWord(word))];
-    if (slot.Key != 0) throw "two keywords share a slot: choose another WordHashFactor";
+    if (slot.Key != 0) TwoKeywordsShareASlot();  // choose another WordHashFactor
     slot = {PackWord(word), static_cast<uint8_t>(KeywordBase + row)};
   }
   return slots;
