@@ -6,12 +6,15 @@
 #include <cstdlib>
 
 #include "platform/pc.h"
-#include "presenters/window/screen_image.h"
+#include "presenters/pixels/screen_image.h"
 #include "presenters/window/keys.h"
 
 namespace window {
 
 namespace {
+
+using pixels::ImageFit;
+using pixels::ScreenImage;
 
 const char* const WindowTitle = "KURVEX";
 constexpr Uint32 CursorBlinkMs = 266;  // the cursor is shown, then hidden, this long each
@@ -61,7 +64,7 @@ void ShowImage(SDL_Window* window, const ScreenImage& image, Uint32 (&row)[MaxRo
   SDL_Surface* s = SDL_GetWindowSurface(window);
   if (!s) return;
   SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-  const ImageFit fit = FitImage(s->w, s->h, image.Width, image.Height);
+  const ImageFit fit = pixels::FitImage(s->w, s->h, image.Width, image.Height);
   const int x0 = SDL_max(0, fit.Left), x1 = SDL_min(s->w, fit.Left + image.Width * fit.Factor);
   const int y0 = SDL_max(0, fit.Top), y1 = SDL_min(s->h, fit.Top + image.Height * fit.Factor);
   if (x0 < x1 && SDL_LockSurface(s) == 0) {
@@ -89,9 +92,9 @@ void Draw(WindowPresenter& w, const platform::Pc& pc) {
     w.Shown = true;
   }
   if (pc.Graph.Active)
-    PaintGraphImage(pc, w.Image);
+    pixels::PaintGraphImage(pc, w.Image);
   else
-    PaintTextImage(pc, CursorPhaseOn(w), w.Image);
+    pixels::PaintTextImage(pc, CursorPhaseOn(w), w.Image);
   ShowImage(w.Window, w.Image, w.Row);
 }
 

@@ -1,10 +1,10 @@
-#include "presenters/window/screen_image.h"
+#include "presenters/pixels/screen_image.h"
 
 #include <algorithm>
 
 #include "platform/pc.h"
 
-namespace window {
+namespace pixels {
 
 namespace {
 
@@ -65,4 +65,4 @@ ImageFit FitImage(int windowWidth, int windowHeight, int imageWidth, int imageHe
   return ImageFit{factor, (windowWidth - imageWidth * factor) / 2, (windowHeight - imageHeight * factor) / 2};
 }
 
-}  // namespace window
+}  // namespace pixels

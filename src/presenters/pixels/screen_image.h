@@ -1,13 +1,14 @@
-// The picture a window shows of the emulated PC, as RGB pixels: the text
-// screen drawn with the 8 x 16 font, or the graphics screen in its palette;
-// and how such a picture is fitted into a window by a whole factor.
+// The picture of the emulated PC that a window or a page shows, as RGB
+// pixels: the text screen drawn with the 8 x 16 font, or the graphics screen
+// in its palette; and how such a picture is fitted into a window by a whole
+// factor. Only the PC's own headers: no display library.
 #pragma once
 #include <cstdint>
 
 #include "platform/graph_surface.h"
 #include "platform/text_screen.h"
 
-namespace window {
+namespace pixels {
 
 constexpr int CellWidth = 8;
 constexpr int CellHeight = 16;
@@ -39,4 +40,4 @@ struct ImageFit {
 
 ImageFit FitImage(int windowWidth, int windowHeight, int imageWidth, int imageHeight);
 
-}  // namespace window
+}  // namespace pixels

@@ -1,4 +1,4 @@
-// The window's picture of the PC: text cells in the 8 x 16 font and the
+// The PC's screens as pixels: text cells in the 8 x 16 font and the
 // PC's colours, the cursor's scan lines, the drawing in its palette, and
 // the whole-factor fit into a window.
 #include <gtest/gtest.h>
@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "platform/pc.h"
-#include "presenters/window/screen_image.h"
+#include "presenters/pixels/screen_image.h"
 #include "presenters/script/presenter.h"
 #include "testkit/pc_fixture.h"
 
 using namespace platform;
-using namespace window;
+using namespace pixels;
 
 namespace {
 
