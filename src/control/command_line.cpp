@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/cp865.h"
+#include "platform/visible_text.h"
 
 namespace control {
 
@@ -109,7 +110,7 @@ CommandAction ParseCommandLine(int count, const char* const* args, CommandLine& 
       format = !output && OptionValue(count, args, i, "--format", value, missing);
     }
     if (missing) {
-      problem = std::string(a) + platform::Cp865ToUtf8(OptionNeedsValue);
+      problem = platform::VisibleText(a) + platform::Cp865ToUtf8(OptionNeedsValue);
       return CommandAction::Usage;
     }
     if (output) {
@@ -123,14 +124,14 @@ CommandAction ParseCommandLine(int count, const char* const* args, CommandLine& 
     }
     if (format) {
       if (!plotdevice::PlotFormatOfWord(value, line.Format)) {
-        problem = platform::Cp865ToUtf8(UnknownFormat) + value;
+        problem = platform::Cp865ToUtf8(UnknownFormat) + platform::VisibleText(value);
         return CommandAction::Usage;
       }
       line.FormatGiven = true;
       continue;
     }
     if (a[0] == '-' && a[1] != '\0') {
-      problem = platform::Cp865ToUtf8(UnknownOption) + a;
+      problem = platform::Cp865ToUtf8(UnknownOption) + platform::VisibleText(a);
       return CommandAction::Usage;
     }
     break;  // the first formula

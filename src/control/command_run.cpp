@@ -17,6 +17,7 @@
 #include "numtext/number_text.h"
 #include "platform/cp865.h"
 #include "platform/pc.h"
+#include "platform/visible_text.h"
 #include "platform/write_all.h"
 #include "plotdevice/plot_device.h"
 
@@ -35,6 +36,8 @@ const std::string LowerTooLong = "Min. X har mere end 10 tegn (et intervalfelt r
 const std::string UpperTooLong = "Max. X har mere end 10 tegn (et intervalfelt rummer 10)";
 const std::string RangeNotOrdered = "Min. X skal v\x91re mindre end Max. X";
 const std::string NameNot865 = "filnavnet har tegn, som tegns\x91t 865 ikke har: ";
+const std::string PngNotOnTerminal =
+    "et PNG-billede skrives ikke p\x86 en terminal: send standard-output til en fil eller et r\x9br";
 const std::string StandardOutputName = "-";
 const std::string VersionText = "kurvex " KURVEX_VERSION "\n";
 
@@ -46,6 +49,21 @@ constexpr uint8_t NoByte = 0;
 
 std::string Utf8(const std::string& cp865) { return LinesToUtf8(cp865); }
 
+// A formula's text as a message shows it: in UTF-8, its control characters
+// kept as themselves (not as the PC's pictures of them), so that the
+// message shows them escaped as it does in every other argument.
+std::string FormulaShown(const std::string& cp865) {
+  std::string out;
+  for (const char c : cp865) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < 0x20 || b == 0x7F)
+      out += c;
+    else
+      platform::AppendUtf8(out, platform::Cp865Unicode[b]);
+  }
+  return out;
+}
+
 // `problem` is UTF-8.
 [[noreturn]] void UsageError(platform::Pc& pc, const std::string& problem) {
   std::string usage = Utf8(UsageText());
@@ -54,11 +72,14 @@ std::string Utf8(const std::string& cp865) { return LinesToUtf8(cp865); }
 }
 
 // The message (code page 865), the text it is about (UTF-8) and a caret
-// under the character at `column` (0-based); an empty text is not shown.
+// under the character that follows `before`, the start of the text; an
+// empty text is not shown. What the user passed is shown with its control
+// characters escaped, the caret moved as far as the escapes reach.
 [[noreturn]] void DataError(platform::Pc& pc, int formula, const std::string& message, const std::string& text,
-                            size_t column) {
+                            const std::string& before) {
   std::string report = Utf8(ProgramName + FormulaLabel + std::to_string(formula) + ": " + message);
-  if (!text.empty()) report += "\n  " + text + "\n  " + std::string(column, ' ') + "^";
+  if (!text.empty())
+    report += "\n  " + platform::VisibleText(text) + "\n  " + std::string(platform::VisibleWidth(before), ' ') + "^";
   platform::EndProgram(pc, ExitDataError, report);
 }
 
@@ -74,11 +95,22 @@ void TrimTrailingBlanks(std::string& text) {
   text.resize(kept == std::string::npos ? 0 : kept + 1);
 }
 
+// The first `count` characters of UTF-8 `text` (all of it when shorter).
+std::string FirstCharacters(const std::string& text, size_t count) {
+  size_t i = 0;
+  for (size_t seen = 0; i < text.size(); ++i) {
+    if ((static_cast<uint8_t>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (seen++ == count) break;
+  }
+  return text.substr(0, i);
+}
+
 // A range end as the field leaves it, or the end of the program.
 std::string RangeFieldText(platform::Pc& pc, const std::string& arg, int k, const std::string& tooLong) {
   std::string text = arg;
   TrimTrailingBlanks(text);
-  if (text.size() > RangeFieldChars) DataError(pc, k, tooLong, arg, RangeFieldChars);
+  const std::string held = FirstCharacters(text, RangeFieldChars);
+  if (held.size() < text.size()) DataError(pc, k, tooLong, arg, held);
   return text;
 }
 
@@ -88,15 +120,18 @@ void CompileArgument(state::ProgramState& s, platform::Pc& pc, const CommandForm
   std::string text;
   // A character the program cannot hold is left to the compiler, which
   // stops there, as it does for one in a formula file.
-  if (!platform::Utf8ToCp865(f.Text, text, MissingCharacter)) DataError(pc, k, NotUtf8, "", 0);
+  if (!platform::Utf8ToCp865(f.Text, text, MissingCharacter)) DataError(pc, k, NotUtf8, "", "");
   TrimTrailingBlanks(text);
-  if (text.empty()) DataError(pc, k, EmptyFormula, "", 0);
-  if (text.size() > FormulaWindowChars) DataError(pc, k, FormulaTooLong, Utf8(text), FormulaWindowChars);
+  if (text.empty()) DataError(pc, k, EmptyFormula, "", "");
+  if (text.size() > FormulaWindowChars)
+    DataError(pc, k, FormulaTooLong, FormulaShown(text), FormulaShown(text.substr(0, FormulaWindowChars)));
   s.FormulaCount = static_cast<int16_t>(k - 1);
   s.NameCount = static_cast<int16_t>(k);
   s.Slots[k].FormulaText = text;
   compiler::CompileFormula(s, k);
-  if (s.ErrorFlag) DataError(pc, k, s.ErrorMessage, Utf8(text), s.ErrorPos > 0 ? s.ErrorPos - 1 : 0);
+  if (s.ErrorFlag)
+    DataError(pc, k, s.ErrorMessage, FormulaShown(text),
+              FormulaShown(text.substr(0, s.ErrorPos > 0 ? s.ErrorPos - 1 : 0)));
 }
 
 // The range of formula k, read as the range fields read their text: at
@@ -104,10 +139,10 @@ void CompileArgument(state::ProgramState& s, platform::Pc& pc, const CommandForm
 void ReadRangeArguments(state::ProgramState& s, platform::Pc& pc, const CommandFormula& f, int k) {
   state::CurveSlot& slot = s.Slots[k];
   if (!numtext::ReadRangeNumber(RangeFieldText(pc, f.XMin, k, LowerTooLong), slot.XMin))
-    DataError(pc, k, LowerNotANumber, f.XMin, 0);
+    DataError(pc, k, LowerNotANumber, f.XMin, "");
   if (!numtext::ReadRangeNumber(RangeFieldText(pc, f.XMax, k, UpperTooLong), slot.XMax))
-    DataError(pc, k, UpperNotANumber, f.XMax, 0);
-  if (!(slot.XMin < slot.XMax)) DataError(pc, k, RangeNotOrdered, f.XMin + " " + f.XMax, 0);
+    DataError(pc, k, UpperNotANumber, f.XMax, "");
+  if (!(slot.XMin < slot.XMax)) DataError(pc, k, RangeNotOrdered, f.XMin + " " + f.XMax, "");
 }
 
 // Where the drawing goes: the name in code page 865, standard output for
@@ -116,10 +151,14 @@ void SetOutput(plotdevice::PlotStream& stream, platform::Pc& pc, const CommandLi
   stream.PlotToStdout = line.Output == StandardOutputName;
   if (!platform::Utf8ToCp865(line.Output, stream.PlotFileName, NoByte) ||
       stream.PlotFileName.find(static_cast<char>(NoByte)) != std::string::npos)
-    UsageError(pc, Utf8(NameNot865) + line.Output);
+    UsageError(pc, Utf8(NameNot865) + platform::VisibleText(line.Output));
   stream.PlotOutputOn = true;
   stream.Format = line.FormatGiven || stream.PlotToStdout ? line.Format
                                                          : plotdevice::PlotFormatOfName(stream.PlotFileName);
+  // A picture's bytes would only disturb a terminal; the text formats may
+  // be read there.
+  if (stream.PlotToStdout && stream.Format == plotdevice::PlotFormat::Png && isatty(STDOUT_FILENO))
+    UsageError(pc, Utf8(PngNotOnTerminal));
 }
 
 [[noreturn]] void Draw(const CommandLine& line, platform::Pc& pc) {

@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/graph_png.h"
 #include "platform/pc.h"
+#include "platform/visible_text.h"
 #include "platform/write_all.h"
 #include "plotdevice/drawing_record.h"
 #include "plotdevice/svg_writer.h"
@@ -51,7 +52,9 @@ void EndOnWriteFailure(platform::Pc& pc, OutputFile file, const std::string& nam
   // Only a break ends the wait for a FIFO or a device that blocks the
   // write: the program ends as the break does, with no report.
   if (err == EINTR) platform::CheckBreak(pc);
-  platform::EndProgram(pc, err, platform::Cp865ToUtf8(ReportOf(file) + name) + ": " + std::strerror(err));
+  platform::EndProgram(pc, err,
+                      platform::Cp865ToUtf8(ReportOf(file)) + platform::VisibleText(platform::FileNameForOs(name)) +
+                          ": " + std::strerror(err));
 }
 
 void SaveFormulaFile(const state::ProgramState& state, const plotdevice::PlotStream& stream, platform::Pc& pc) {

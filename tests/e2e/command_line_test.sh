@@ -65,6 +65,41 @@ for format in hgl svg png; do
   [ "$(cat status)" = 0 ] || [ "$(cat status)" = 141 ] || fail "$format: a gone reader gives exit $(cat status)"
   [ ! -s err ] || fail "$format: a gone reader gives a message"
 done
+# A PNG is not written onto a terminal (HP-GL and SVG, being text, are);
+# into a pipe it is.
+pty_run() {
+  python3 - "$kurvex" "$@" <<'PY'
+import os, pty, select, subprocess, sys
+master, slave = pty.openpty()
+env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+p = subprocess.Popen(sys.argv[1:], stdin=subprocess.DEVNULL, stdout=slave, stderr=open("err", "wb"), env=env)
+os.close(slave)
+got = b""
+while True:
+    try:
+        ready, _, _ = select.select([master], [], [], 10)
+        chunk = os.read(master, 65536) if ready else b""
+    except OSError:
+        chunk = b""
+    if not chunk:
+        break
+    got += chunk
+open("out", "wb").write(got)
+sys.exit(p.wait())
+PY
+}
+pty_run --format png -o - 'X*SIN(X)' 0 10
+[ $? = 64 ] || fail "PNG onto a terminal: exit not 64"
+[ ! -s out ] || fail "PNG onto a terminal: $(wc -c <out) bytes reached it"
+grep -q '^kurvex: et PNG-billede skrives ikke p' err || fail "PNG onto a terminal: no message"
+pty_run -o - 'X*SIN(X)' 0 10 || fail "HP-GL onto a terminal: exit $?"
+grep -q 'PU' out || fail "HP-GL onto a terminal: not shown"
+pty_run --format svg -o - 'X*SIN(X)' 0 10 || fail "SVG onto a terminal: exit $?"
+grep -q '<svg' out || fail "SVG onto a terminal: not shown"
+k --format png -o - 'X*SIN(X)' 0 10 || fail "PNG into a file: exit $?"
+env -u DISPLAY -u WAYLAND_DISPLAY setsid -w "$kurvex" --format png -o - 'X*SIN(X)' 0 10 </dev/null 2>err | cat >piped.png
+cmp -s piped.png out || fail "PNG into a pipe differs from the PNG into a file"
+[ "$(head -c 4 piped.png | od -An -c | tr -d ' ')" = '211PNG' ] || fail "PNG into a pipe is no PNG"
 env -u DISPLAY setsid -w "$kurvex" -o - 'X' 0 1 </dev/null >/dev/full 2>err
 [ $? = 28 ] || fail "standard output on a full disk: exit not ENOSPC"
 grep -q '^Kan ikke skrive plotfilen -: No space left on device$' err || fail "full standard output: no message"

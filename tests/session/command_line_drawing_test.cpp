@@ -266,6 +266,98 @@ TEST(CommandLineDrawing, FaultsEndWithTheirMessageAndWriteNothing) {
   }
 }
 
+// No byte below 32 but the line end, no DEL, and no C1 control: neither a
+// byte 0x80..0x9f outside a UTF-8 character nor a character U+0080..U+009F.
+void ExpectNoControlBytes(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
+    ASSERT_FALSE((b < 0x20 && b != '\n') || b == 0x7F) << "byte " << int(b) << " at " << i << " of " << text;
+    ASSERT_NE(length, 0u) << "byte " << int(b) << " outside a character at " << i << " of " << text;
+    ASSERT_LE(i + length, text.size()) << text;
+    for (size_t k = 1; k < length; ++k)
+      ASSERT_EQ(static_cast<unsigned char>(text[i + k]) & 0xC0, 0x80) << "cut character at " << i << " of " << text;
+    ASSERT_FALSE(b == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) << "C1 character at " << i << " of " << text;
+    i += length;
+  }
+}
+
+// What a message shows of an argument never reaches the terminal as a
+// control: ESC, BEL, CSI, OSC, a raw C1 byte, the C1 character and DEL
+// come out escaped in every kind of message that shows an argument.
+TEST(CommandLineDrawing, ControlCharactersInArgumentsAreShownEscaped) {
+  struct Hostile {
+    const char* id;
+    std::string text, shown;
+  } hostile[] = {
+      {"osc-title", "\x1B]2;PWNED\x07", "\\033]2;PWNED\\007"},
+      {"osc-clipboard", "\x1B]52;c;SGk=\x07", "\\033]52;c;SGk=\\007"},
+      {"csi", "\x1B[2J", "\\033[2J"},
+      {"raw-c1-csi", "\x9B" "2J", "\\x9b2J"},
+      {"utf8-c1-csi", "\xC2\x9B" "2J", "\\u009b2J"},
+      {"delete", "\x7F", "\\177"},
+      {"line-end", "\n", "\\012"},
+  };
+  struct Kind {
+    const char* id;
+    std::vector<std::string> (*args)(const std::string& h);
+    int exitCode;
+    bool showsEveryEscape;  // false: only those of ASCII controls (a formula)
+    int asciiExitCode = 0;  // where ASCII controls give another exit code than the others
+  } kinds[] = {
+      {"unknown-option", [](const std::string& h) { return std::vector<std::string>{"--x" + h, "-o", "A.SVG", "X", "0", "1"}; },
+       control::ExitUsage, true},
+      {"unknown-format", [](const std::string& h) { return std::vector<std::string>{"--format", h, "-o", "A.SVG", "X", "0", "1"}; },
+       control::ExitUsage, true},
+      {"unknown-format-attached",
+       [](const std::string& h) { return std::vector<std::string>{"--format=" + h, "-o", "A.SVG", "X", "0", "1"}; },
+       control::ExitUsage, true},
+      // A name with ASCII controls is a name: the file cannot be made in a
+      // directory that is not there. A name with C1 controls has no code
+      // page 865 bytes.
+      {"file-name",
+       [](const std::string& h) { return std::vector<std::string>{"-o", "none/A" + h + ".SVG", "X", "0", "1"}; },
+       control::ExitUsage, true, ENOENT},
+      {"lower-end", [](const std::string& h) { return std::vector<std::string>{"-o", "A.SVG", "X", h, "1"}; },
+       control::ExitDataError, true},
+      {"upper-end", [](const std::string& h) { return std::vector<std::string>{"-o", "A.SVG", "X", "0", "1" + h}; },
+       control::ExitDataError, true},
+      {"end-too-long",
+       [](const std::string& h) { return std::vector<std::string>{"-o", "A.SVG", "X", "0", h + "12345678901"}; },
+       control::ExitDataError, true},
+      // A C1 character has no code page 865 byte: it becomes the formula
+      // file's stand-in; a raw C1 byte is no UTF-8, and the formula is not shown.
+      {"formula", [](const std::string& h) { return std::vector<std::string>{"-o", "A.SVG", "X+" + h, "0", "1"}; },
+       control::ExitDataError, false},
+  };
+  for (const Kind& k : kinds) {
+    for (const Hostile& h : hostile) {
+      SCOPED_TRACE(std::string(k.id) + " " + h.id);
+      const TempDir dir;
+      const CommandResult r = RunCommandIn(dir.Path, k.args(h.text));
+      const bool ascii = static_cast<unsigned char>(h.text[0]) < 0x80;
+      EXPECT_EQ(r.ExitCode, ascii && k.asciiExitCode ? k.asciiExitCode : k.exitCode) << r.Stderr;
+      ExpectNoControlBytes(r.Stderr);
+      if (k.showsEveryEscape || ascii) {
+        EXPECT_NE(r.Stderr.find(h.shown), std::string::npos) << r.Stderr;
+      }
+      EXPECT_EQ(Joined(r.Files), "") << "nothing written";
+    }
+  }
+}
+
+// The caret stands under the character it points at after the escapes
+// that come before it.
+TEST(CommandLineDrawing, CaretCountsTheEscapesBeforeIt) {
+  const TempDir dir;
+  const CommandResult r = RunCommandIn(dir.Path, {"-o", "A.SVG", "X", "0", "\x1B[1m12345678"});
+  EXPECT_EQ(r.ExitCode, control::ExitDataError);
+  EXPECT_EQ(r.Stderr,
+            "kurvex: formel 1: Max. X har mere end 10 tegn (et intervalfelt rummer 10)\n"
+            "  \\033[1m12345678\n"
+            "               ^\n");
+}
+
 TEST(CommandLineDrawing, FileThatCannotBeWrittenEndsWithItsErrorNumber) {
   const std::vector<std::string> formula = {"X*SIN(X)", "0", "10"};
   struct Case {
