@@ -79,12 +79,23 @@ constexpr uint8_t LengthOf(ItemClass c) {
   return c == ItemClass::Literal ? 1 + Real48Bytes : c == ItemClass::RepEnd ? 2 : 1;
 }
 
+// How a one-operand item's result is made a value of the 6-byte real.
+enum class Settling : uint8_t {
+  Exact,    // the rule's result needs nothing more (or the item has no rule)
+  Settled,  // settled as the 6-byte real: beyond its range no result, below it 0
+  // The same, after a library function that makes the value: a column
+  // machine calls it for the whole column first and then settles the
+  // column in a loop of its own, which thus runs as vector code.
+  AfterLibrary,
+};
+
 // --- The items table --------------------------------------------------------
 // One row per kind of item, in byte order, every byte in one row: its
 // class, its name in a listing, its length with the bytes that follow it,
-// and how many values it takes from the stack and puts back. An empty name
-// means the item is named by its keyword; NotAnItem marks the bytes that
-// the compiler never writes.
+// how many values it takes from the stack and puts back, and for a
+// one-operand item how its result is settled. An empty name means the item
+// is named by its keyword; NotAnItem marks the bytes that the compiler
+// never writes.
 constexpr std::string_view NotAnItem = "(not an item)";
 
 struct ItemRow {
@@ -92,6 +103,7 @@ struct ItemRow {
   ItemClass Class;
   std::string_view Name;
   uint8_t Length, Pops, Pushes;
+  Settling Settles = Settling::Exact;
   double Value = 0;  // Constant: the value it pushes
 };
 
@@ -100,11 +112,11 @@ constexpr ItemRow ItemRows[] = {
     {0x40, 0x7E, ItemClass::NoValue, NotAnItem, 1, 0, 1},
     {0x7F, 0x7F, ItemClass::Index, "INDEX", 1, 0, 1},
     {0x80, 0x80, ItemClass::Literal, "LITERAL", 1 + Real48Bytes, 0, 1},
-    {0x81, 0x81, ItemClass::Constant, "PI", 1, 0, 1, Pi48},
-    {0x82, 0x82, ItemClass::Constant, "FALSK", 1, 0, 1, Falsk},
-    {0x83, 0x83, ItemClass::Constant, "SAND", 1, 0, 1, Sand},
-    {0x84, 0x84, ItemClass::Constant, "?", 1, 0, 1, Undecided},
-    {0x85, 0x85, ItemClass::Constant, "LOOP", 1, 0, 1, Falsk},  // loop start
+    {0x81, 0x81, ItemClass::Constant, "PI", 1, 0, 1, Settling::Exact, Pi48},
+    {0x82, 0x82, ItemClass::Constant, "FALSK", 1, 0, 1, Settling::Exact, Falsk},
+    {0x83, 0x83, ItemClass::Constant, "SAND", 1, 0, 1, Settling::Exact, Sand},
+    {0x84, 0x84, ItemClass::Constant, "?", 1, 0, 1, Settling::Exact, Undecided},
+    {0x85, 0x85, ItemClass::Constant, "LOOP", 1, 0, 1, Settling::Exact, Falsk},  // loop start
     {0x86, 0xC0, ItemClass::Skip, NotAnItem, 1, 0, 0},  // 0xC0: the bracket, which stays in the compiler
     {0xC1, 0xC6, ItemClass::Binary, "", 1, 2, 1},       // bitwise AND .. NXOR on numbers
     {0xC7, 0xC7, ItemClass::KeepLeft, NotAnItem, 1, 2, 1},
@@ -113,13 +125,16 @@ constexpr ItemRow ItemRows[] = {
     {0xD8, 0xDD, ItemClass::Unary, "", 1, 1, 1},   // time and date units
     {0xDE, 0xDE, ItemClass::Unary, NotAnItem, 1, 1, 1},
     {0xDF, 0xDF, ItemClass::RepEnd, "", 2, 1, 1},
-    {0xE0, 0xE5, ItemClass::Unary, "", 1, 1, 1},  // LN EXP LOG E10 SQR SQRT
+    {0xE0, 0xE3, ItemClass::Unary, "", 1, 1, 1, Settling::AfterLibrary},  // LN EXP LOG E10
+    {0xE4, 0xE5, ItemClass::Unary, "", 1, 1, 1, Settling::Settled},       // SQR SQRT
     {0xE6, 0xE7, ItemClass::Unary, NotAnItem, 1, 1, 1},
-    {0xE8, 0xED, ItemClass::Unary, "", 1, 1, 1},  // SIN ARCSIN COS ARCCOS TAN ARCTAN
+    {0xE8, 0xED, ItemClass::Unary, "", 1, 1, 1, Settling::AfterLibrary},  // SIN ARCSIN COS ARCCOS TAN ARCTAN
     {0xEE, 0xF0, ItemClass::Unary, NotAnItem, 1, 1, 1},
-    {0xF1, 0xF2, ItemClass::Unary, "", 1, 1, 1},  // FRAC ABS
+    {0xF1, 0xF2, ItemClass::Unary, "", 1, 1, 1, Settling::Settled},  // FRAC ABS
     {0xF3, 0xF3, ItemClass::Unary, NotAnItem, 1, 1, 1},
-    {0xF4, 0xF7, ItemClass::Unary, "", 1, 1, 1},       // ROUND INT NOT(bitwise) *NEG*
+    {0xF4, 0xF5, ItemClass::Unary, "", 1, 1, 1, Settling::Settled},  // ROUND INT
+    {0xF6, 0xF6, ItemClass::Unary, "", 1, 1, 1},                     // NOT (bitwise)
+    {0xF7, 0xF7, ItemClass::Unary, "", 1, 1, 1, Settling::Settled},  // *NEG*
     {0xF8, 0xF8, ItemClass::Unary, "LNOT", 1, 1, 1},   // logical NOT
     {0xF9, 0xF9, ItemClass::Binary, "LAND", 1, 2, 1},  // logical AND .. NXOR (three-valued)
     {0xFA, 0xFA, ItemClass::Binary, "LNAND", 1, 2, 1},
@@ -136,6 +151,7 @@ struct ItemInfo {
   ItemClass Class;
   bool Written;           // one the compiler writes
   std::string_view Name;  // NotAnItem where not written
+  Settling Settles;
   double Value;
 };
 
@@ -144,7 +160,7 @@ constexpr std::array<ItemInfo, 256> MakeItemTable() {
   for (const ItemRow& r : ItemRows)
     for (int b = r.First; b <= r.Last; ++b) {
       const std::string_view name = r.Name.empty() ? KeywordOf(static_cast<uint8_t>(b)).Word : r.Name;
-      table[b] = {r.Class, r.Name != NotAnItem, name, r.Value};
+      table[b] = {r.Class, r.Name != NotAnItem, name, r.Settles, r.Value};
     }
   return table;
 }
@@ -176,6 +192,7 @@ constexpr bool RowsAgreeWithTheirClasses() {
     if (r.Pops != PopsOf(r.Class) || r.Pushes != PushesOf(r.Class) || r.Length != LengthOf(r.Class)) return false;
     if (IsOperand(r.Class) != (r.Pops == 0 && r.Pushes == 1)) return false;
     if (r.Class != ItemClass::Constant && r.Value != 0) return false;
+    if (r.Class != ItemClass::Unary && r.Settles != Settling::Exact) return false;
   }
   return true;
 }

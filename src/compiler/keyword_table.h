@@ -110,10 +110,11 @@ constexpr Keyword KeywordTable[KeywordRows] = {
 
 constexpr const Keyword& KeywordOf(uint8_t code) { return KeywordTable[code - KeywordBase]; }
 
-// What a table check calls where the table is faulty. Neither is constexpr,
+// What a table check calls where the table is faulty. None is constexpr,
 // so reaching one fails the constant evaluation and with it the build, and
 // the compiler's message names it; the sources need no exceptions.
 inline void NoSuchKeyword() {}
+inline void NoWordHashFound() {}
 inline void TwoKeywordsShareASlot() {}
 
 // The code of a word, found by name; fails the build when no row holds it.
@@ -128,10 +129,10 @@ consteval uint8_t CodeOf(std::string_view word) {
 // Keyword lookup by word: exact, case-sensitive comparison of whole texts
 // with rows 1..63, through a direct table. A word of up to 7 characters is
 // packed into one number, its characters from the low byte up and its
-// length in the top byte; multiplied by WordHashFactor, the numbers of the
-// keywords give each a slot of its own among 128. A word there is a
-// keyword when the slot holds its number. Answers NoKeyword when no row
-// matches; nothing matches an empty row, because a word is never empty.
+// length in the top byte; the word hash below gives the number of each
+// keyword a slot of its own. A word there is a keyword when the slot holds
+// its number. Answers NoKeyword when no row matches; nothing matches an
+// empty row, because a word is never empty.
 constexpr uint8_t NoKeyword = 0;
 constexpr size_t PackedWordMax = 7;
 constexpr uint64_t PackWord(std::string_view word) {
@@ -139,30 +140,104 @@ constexpr uint64_t PackWord(std::string_view word) {
   for (size_t i = 0; i < word.size(); ++i) key |= uint64_t{static_cast<uint8_t>(word[i])} << (8 * i);
   return key;
 }
-constexpr int WordSlotBits = 7;
-constexpr uint64_t WordHashFactor = 0xd30c269f8a3f61d5;
-constexpr int WordSlotOf(uint64_t key) { return static_cast<int>((key * WordHashFactor) >> (64 - WordSlotBits)); }
+
+// --- The word hash ----------------------------------------------------------
+// A packed word multiplied by Factor gives its slot among 1 << Bits in the
+// product's top Bits bits. The factor is searched for when the program is
+// compiled, among the odd numbers of a fixed sequence, for the fewest
+// slots that give every word a slot of its own: from four slots a word up,
+// so that a factor turns up within a few hundred tries, and up to 32, at
+// which nearly every try succeeds. Adding a keyword therefore cannot make
+// the table fail to build; at worst it takes more slots.
+struct WordHash {
+  uint64_t Factor;
+  int Bits;  // 0: no factor found
+  constexpr int SlotOf(uint64_t key) const { return static_cast<int>((key * Factor) >> (64 - Bits)); }
+};
+
+constexpr int WordSlotBitsMax = 11;
+constexpr int FactorTriesPerSize = 1000;
+
+// The n-th candidate: the sequence of a 64-bit mixing of counter values,
+// made odd, so that the multiplication loses no bit of the word.
+constexpr uint64_t CandidateFactor(uint64_t n) {
+  uint64_t z = (n + 1) * 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return (z ^ (z >> 31)) | 1;
+}
+
+// Whether `hash` gives each of the `count` packed words a slot of its own.
+constexpr bool SpreadsApart(const uint64_t* keys, int count, WordHash hash) {
+  uint64_t taken[(1 << WordSlotBitsMax) / 64] = {};
+  for (int i = 0; i < count; ++i) {
+    const int slot = hash.SlotOf(keys[i]);
+    const uint64_t bit = uint64_t{1} << (slot & 63);
+    if ((taken[slot >> 6] & bit) != 0) return false;
+    taken[slot >> 6] |= bit;
+  }
+  return true;
+}
+
+constexpr int FewestSlotBits(int count) {
+  int bits = 1;
+  while ((1 << bits) < 4 * count) ++bits;
+  return bits;
+}
+
+// The first factor that spreads the keys apart, in the fewest slots
+// tried; Bits 0 where none does.
+constexpr WordHash FindWordHash(const uint64_t* keys, int count) {
+  const int first = FewestSlotBits(count);
+  for (int bits = first; bits <= first + 3 && bits <= WordSlotBitsMax; ++bits)
+    for (int n = 0; n < FactorTriesPerSize; ++n) {
+      const WordHash hash{CandidateFactor(static_cast<uint64_t>(n)), bits};
+      if (SpreadsApart(keys, count, hash)) return hash;
+    }
+  return {0, 0};
+}
+
+// The packed words of the keyword rows 1..63 that have one, in row order.
+struct KeywordKeys {
+  uint64_t Keys[KeywordRows];
+  int Count;
+};
+constexpr KeywordKeys MakeKeywordKeys() {
+  KeywordKeys k{};
+  for (int row = 1; row < KeywordRows; ++row)
+    if (!KeywordTable[row].Word.empty()) k.Keys[k.Count++] = PackWord(KeywordTable[row].Word);
+  return k;
+}
+
+constexpr WordHash CheckedWordHash(WordHash hash) {
+  if (hash.Bits == 0) NoWordHashFound();
+  return hash;
+}
+
+constexpr KeywordKeys KeywordKeyList = MakeKeywordKeys();
+constexpr WordHash KeywordHash = CheckedWordHash(FindWordHash(KeywordKeyList.Keys, KeywordKeyList.Count));
+constexpr int WordSlotCount = 1 << KeywordHash.Bits;
 
 struct WordSlot {
   uint64_t Key;  // 0: an empty slot (no word packs to 0)
   uint8_t Code;
 };
 
-constexpr std::array<WordSlot, 1 << WordSlotBits> MakeWordSlots() {
-  std::array<WordSlot, 1 << WordSlotBits> slots{};
+constexpr std::array<WordSlot, WordSlotCount> MakeWordSlots() {
+  std::array<WordSlot, WordSlotCount> slots{};
   for (int row = 1; row < KeywordRows; ++row) {
     const std::string_view word = KeywordTable[row].Word;
     if (word.empty()) continue;
-    WordSlot& slot = slots[WordSlotOf(PackWord(word))];
-    if (slot.Key != 0) TwoKeywordsShareASlot();  // choose another WordHashFactor
+    WordSlot& slot = slots[KeywordHash.SlotOf(PackWord(word))];
+    if (slot.Key != 0) TwoKeywordsShareASlot();
     slot = {PackWord(word), static_cast<uint8_t>(KeywordBase + row)};
   }
   return slots;
 }
-constexpr std::array<WordSlot, 1 << WordSlotBits> WordSlots = MakeWordSlots();
+constexpr std::array<WordSlot, WordSlotCount> WordSlots = MakeWordSlots();
 
 constexpr uint8_t LookupKey(uint64_t key) {
-  const WordSlot& slot = WordSlots[WordSlotOf(key)];
+  const WordSlot& slot = WordSlots[KeywordHash.SlotOf(key)];
   return slot.Key == key ? slot.Code : NoKeyword;
 }
 

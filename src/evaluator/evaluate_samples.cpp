@@ -37,9 +37,7 @@ using ColumnRule = void (*)(Block&, const ColumnStep&);
 // An item that calls a library function gets its values first, then the
 // settling, which thus runs as vector code; every other item is one loop.
 template <int item>
-constexpr bool CallsLibrary = UnarySettles<item> && (item < compiler::ItemSqr || item > compiler::ItemSqrt) &&
-                              item != compiler::ItemFrac && item != compiler::ItemAbs &&
-                              item != compiler::ItemRound && item != compiler::ItemInt && item != compiler::ItemNeg;
+constexpr bool CallsLibrary = compiler::ItemTable[item].Settles == compiler::Settling::AfterLibrary;
 
 template <int item>
 [[gnu::always_inline]] inline void UnaryColumn(Block& b, const ColumnStep& s) {

@@ -183,10 +183,7 @@ inline double ArcCos(double y, Flag& bad) {
 
 // The one-operand items that settle their result as the 6-byte real.
 template <int item>
-constexpr bool UnarySettles = (item >= compiler::ItemLn && item <= compiler::ItemSqrt) ||
-                              (item >= compiler::ItemSin && item <= compiler::ItemArcTan) ||
-                              item == compiler::ItemFrac || item == compiler::ItemAbs ||
-                              item == compiler::ItemRound || item == compiler::ItemInt || item == compiler::ItemNeg;
+constexpr bool UnarySettles = compiler::ItemTable[item].Settles != compiler::Settling::Exact;
 
 // The one-operand item `item` applied to y, before its result is settled.
 // The time units and the items without a rule give y unchanged (the end
