@@ -8,9 +8,15 @@
 #include "control/command_run.h"
 #include "control/main_loop.h"
 #include "control/window_module.h"
+#include "platform/cp865.h"
 #include "platform/pc.h"
 #include "platform/process_guard.h"
 #include "presenters/terminal/presenter.h"
+
+// Neither a display nor a terminal to show the program on.
+constexpr char NoScreenText[] =
+    "kurvex: ingen sk\x91rm at k\x9bre p\x86: KURVEX kr\x91ver en grafisk sk\x91rm eller en terminal p\x86 "
+    "standardind- og uddata af en type, som TERM angiver";
 
 int main(int argc, char** argv) {
   static platform::Pc pc;  // about 0.6 MB: kept off the stack
@@ -22,9 +28,7 @@ int main(int argc, char** argv) {
   platform::Presenter* presenter = control::OpenWindowModule();
   if (!presenter) presenter = terminal::OpenTerminalPresenter();
   if (!presenter) {
-    std::fprintf(stderr,
-                 "kurvex: no screen to run on: KURVEX needs a graphical display, or a terminal "
-                 "on standard input and output whose type TERM names\n");
+    std::fprintf(stderr, "%s\n", platform::Cp865ToUtf8(NoScreenText).c_str());
     return 1;
   }
   platform::ResetPc(pc, presenter);

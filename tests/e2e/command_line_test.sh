@@ -130,7 +130,7 @@ grep -qx 'kurvex [0-9.]*' out || fail "--version: $(cat out)"
 # --- The window's libraries are loaded only where a display may be there
 env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=files setsid -w "$kurvex" </dev/null >out 2>err
 [ $? = 1 ] || fail "no terminal and no display: exit not 1"
-grep -q 'no screen to run on' err || fail "no screen: no message"
+grep -q 'ingen skærm at køre på' err || fail "no screen: no message"
 ! grep -qiE 'sdl|kurvex-window' err || fail "without a display the window's libraries were loaded"
 DISPLAY=:99 WAYLAND_DISPLAY=kurvex-none LD_DEBUG=files setsid -w "$kurvex" -o A.PNG X 0 1 </dev/null >out 2>err ||
   fail "command line with a display set: exit $?"

@@ -108,7 +108,7 @@ for term in dumb kurvex-no-such-terminal; do
   run_kurvex "env TERM=$term"
   wait_end
   [ "$rc" = 1 ] || fail "exit code $rc with TERM=$term"
-  wait_for '^kurvex: no screen to run on' || fail "no message with TERM=$term"
+  wait_for '^kurvex: ingen skærm at køre på' || fail "no message with TERM=$term"
   ! screen | grep -q 'Velkommen' || fail "the welcome screen was shown with TERM=$term"
   expect_terminal_given_back "TERM=$term"
   sent=$(tail -c +$(($(cat "$work/mark") + 1)) "$work/pane.out" | LC_ALL=C grep -aoE $'\e(_G|\\[c|\\[\\?1049h)' || true)

@@ -215,7 +215,7 @@ DISPLAY=":$((${DISPLAY#:} + 100))" "$kurvex" </dev/null >"$work/stdout-gone" 2>"
 code_gone=$?
 set -e
 for c in none gone; do
-  [ "$(wc -l <"$work/stderr-$c")" = 1 ] && grep -q "no screen to run on" "$work/stderr-$c" \
+  [ "$(wc -l <"$work/stderr-$c")" = 1 ] && grep -q "ingen skærm at køre på" "$work/stderr-$c" \
     || fail "without a display ($c) the message is not the one line: $(cat "$work/stderr-$c")"
 done
 [ "$code" = 1 ] && [ "$code_gone" = 1 ] || fail "exit codes without a display: $code and $code_gone, expected 1"

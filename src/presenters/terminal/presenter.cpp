@@ -37,7 +37,6 @@ constexpr int EscWaitMs = 60;
 // The key wait looks at the break flag and the terminal's size this often.
 constexpr int IdleWaitMs = 100;
 constexpr int PendingMax = 512;
-constexpr char HideCursor[] = "\x1b[?25l";
 
 // A terminal that takes no more output has nobody left to tell: a failed
 // write is dropped.
@@ -154,6 +153,8 @@ void TerminalPresenter::ShowText(platform::Pc& pc) {
       clearok(curscr, TRUE);  // back from the picture: every cell is drawn anew
     }
     DrawTextScreen(pc, Curses);
+    // Also where terminfo has no civis or cnorm, which curs_set needs.
+    Put(Out, pc.Text.CursorStart > pc.Text.CursorEnd || pc.Text.CursorStart > 15 ? HideCursor : ShowCursor);
   }
   if (CursorShapes) {
     const std::string shape = CursorShapeBytes(pc);
@@ -261,6 +262,7 @@ void TerminalPresenter::Shutdown(platform::Pc& pc, int exitCode) {
   if (KittyShown) Send(KittyDeleteImages);
   KittyShown = false;
   endwin();
+  Send(ShowCursor);  // endwin shows it only through cnorm
   if (CursorShapes) Send(DefaultCursorShape);
   RestoreSavedTtyModes();
   if (keepPicture) {

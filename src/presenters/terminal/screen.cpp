@@ -121,6 +121,7 @@ std::string TerminalResetBytes(bool kittyImages, bool cursorShapes) {
   if (kittyImages) bytes += "\x1b_Ga=d\x1b\\";
   bytes += "\x1b[0m";
   if (const char* s = TerminfoString("rmcup")) bytes += s;
+  bytes += ShowCursor;
   if (const char* s = TerminfoString("cnorm")) bytes += s;
   if (cursorShapes) bytes += DefaultCursorShape;
   return bytes;

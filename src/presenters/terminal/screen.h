@@ -29,6 +29,10 @@ void DrawTextScreen(const platform::Pc& pc, ColourMode curses);
 // one or two lines, a block otherwise; empty when the cursor is hidden.
 std::string CursorShapeBytes(const platform::Pc& pc);
 constexpr char DefaultCursorShape[] = "\x1b[0 q";
+// The cursor hidden and shown by fixed sequences that every terminal of
+// today takes, also where terminfo has no civis or cnorm (vt100, ansi, ...).
+constexpr char HideCursor[] = "\x1b[?25l";
+constexpr char ShowCursor[] = "\x1b[?25h";
 
 // The one line asking for a larger terminal, written past ncurses: the
 // whole screen and the message's row are cleared first, and the message is

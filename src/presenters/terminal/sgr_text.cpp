@@ -2,6 +2,7 @@
 
 #include "platform/cp865.h"
 #include "platform/pc.h"
+#include "presenters/terminal/screen.h"
 
 namespace terminal {
 
@@ -50,7 +51,7 @@ void PutSgrText(TtyOut& out, const platform::Pc& pc, ColourMode mode, SgrCells& 
   shown.Valid = true;
   Put(out, "\x1b[0m");
   PutPlace(out, t.CursorRow - 1, t.CursorColumn - 1);
-  Put(out, Hidden(t) ? "\x1b[?25l" : "\x1b[?25h");
+  Put(out, Hidden(t) ? HideCursor : ShowCursor);
 }
 
 }  // namespace terminal

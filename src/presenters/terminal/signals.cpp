@@ -13,6 +13,10 @@ namespace terminal {
 namespace {
 
 constexpr int ResetBytesMax = 512;
+// The handlers' own stack: a stack overflow leaves them none of the
+// program's to run on.
+constexpr size_t HandlerStackSize = 64 * 1024;
+alignas(16) char HandlerStack[HandlerStackSize];
 
 // What a handler may use to give the terminal back. Filled before the
 // handlers can run and only read by them.
@@ -69,21 +73,26 @@ void InstallTerminalSignals(int inFd, int outFd) {
   Rescue.InFd = inFd;
   Rescue.OutFd = outFd;
   Rescue.HaveModes = tcgetattr(inFd, &Rescue.Modes) == 0;
+  stack_t own{};
+  own.ss_sp = HandlerStack;
+  own.ss_size = HandlerStackSize;
+  const int onStack = sigaltstack(&own, nullptr) == 0 ? SA_ONSTACK : 0;
   // No SA_RESTART for the break: it must wake the presenter's key wait.
   Install(SIGINT, OnBreak, 0);
-  Install(SIGTERM, OnTermination, 0);
-  Install(SIGHUP, OnTermination, 0);
+  Install(SIGTERM, OnTermination, onStack);
+  Install(SIGHUP, OnTermination, onStack);
   // Every other signal whose default action ends the process gives the
   // terminal back and then ends it as that action would (Ctrl+\ included).
   // SIGPIPE and SIGXFSZ are not among them: the program ignores them, so
   // that the write fails and is reported.
+  const int fatal = SA_RESETHAND | SA_NODEFER | onStack;
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGUSR1, SIGUSR2,
                   SIGALRM, SIGVTALRM, SIGPROF, SIGIO})
-    Install(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+    Install(sig, OnFatal, fatal);
 #ifdef __linux__
-  for (int sig : {SIGPWR, SIGSTKFLT}) Install(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+  for (int sig : {SIGPWR, SIGSTKFLT}) Install(sig, OnFatal, fatal);
 #endif
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnFatal, SA_RESETHAND | SA_NODEFER);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnFatal, fatal);
 }
 
 void SetTerminalResetBytes(const std::string& bytes) {
