@@ -44,13 +44,13 @@ void PlotSixFormulas(benchmark::State& bench, Output output) {
   rig.Stream->PlotOutputOn = output != Output::ScreenOnly;
   // The stream of a drawing saved in another format is encoded just the
   // same, and its full buffers are dropped instead of written.
-  if (output == Output::Stream) rig.Stream->Format = plotdevice::PlotFormat::Svg;
-  if (output == Output::DevNull) rig.Stream->PlotFileName = "/dev/null";
+  if (output == Output::DevNull) platform::StartSaveFile(rig.Target, "/dev/null", false);
   if (output == Output::File) {
     dir = testkit::MakeTempDir();
     if (dir.empty()) std::abort();
-    rig.Stream->PlotFileName = dir + "/CURVES01.HGL";
+    platform::StartSaveFile(rig.Target, dir + "/CURVES01.HGL", false);
   }
+  if (output == Output::DevNull || output == Output::File) rig.Stream->PlotFile = &rig.Target;
   for (auto _ : bench) {
     if (rig.Draw() != 0) {
       bench.SkipWithError("the plot file could not be written");

@@ -147,18 +147,21 @@ void ReadRangeArguments(state::ProgramState& s, platform::Pc& pc, const CommandF
 
 // Where the drawing goes: the name in code page 865, standard output for
 // "-", and the format.
-void SetOutput(plotdevice::PlotStream& stream, platform::Pc& pc, const CommandLine& line) {
-  stream.PlotToStdout = line.Output == StandardOutputName;
+void SetOutput(Run& run, platform::Pc& pc, const CommandLine& line) {
+  plotdevice::PlotStream& stream = run.Stream;
+  const bool toStdout = line.Output == StandardOutputName;
   if (!platform::Utf8ToCp865(line.Output, stream.PlotFileName, NoByte) ||
       stream.PlotFileName.find(static_cast<char>(NoByte)) != std::string::npos)
     UsageError(pc, Utf8(NameNot865) + platform::VisibleText(line.Output));
   stream.PlotOutputOn = true;
-  stream.Format = line.FormatGiven || stream.PlotToStdout ? line.Format
-                                                         : plotdevice::PlotFormatOfName(stream.PlotFileName);
+  const plotdevice::DrawingFormat& format = line.FormatGiven || toStdout
+                                               ? plotdevice::DrawingFormatOf(line.Format)
+                                               : plotdevice::DrawingFormatOfName(stream.PlotFileName);
   // A picture's bytes would only disturb a terminal; the text formats may
   // be read there.
-  if (stream.PlotToStdout && stream.Format == plotdevice::PlotFormat::Png && isatty(STDOUT_FILENO))
+  if (toStdout && format.Format == plotdevice::PlotFormat::Png && isatty(STDOUT_FILENO))
     UsageError(pc, Utf8(PngNotOnTerminal));
+  ChooseSave(run.Save, stream, format, toStdout);
 }
 
 [[noreturn]] void Draw(const CommandLine& line, platform::Pc& pc) {
@@ -177,9 +180,9 @@ void SetOutput(plotdevice::PlotStream& stream, platform::Pc& pc, const CommandLi
   }
   s.FormulaCount = static_cast<int16_t>(line.FormulaCount);
   s.NameCount = static_cast<int16_t>(line.FormulaCount + 1);
-  SetOutput(stream, pc, line);
+  SetOutput(run, pc, line);
   if (line.FormulaFile) SaveFormulaFile(s, stream, pc);
-  DrawAndSave(s, pc, stream, run.Drawing);
+  DrawAndSave(s, pc, stream, run.Drawing, run.Save);
   ReleaseSamples(s, pc);
   platform::EndProgram(pc, 0);
 }

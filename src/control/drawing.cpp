@@ -1,6 +1,5 @@
 #include "control/drawing.h"
 
-#include "control/output_files.h"
 #include "platform/pc.h"
 #include "plotdevice/plot_device.h"
 #include "plotting/plot_pass.h"
@@ -15,8 +14,10 @@ constexpr int8_t WhiteBackground = 63;   // EGA palette value
 }  // namespace
 
 void DrawAndSave(state::ProgramState& s, platform::Pc& pc, plotdevice::PlotStream& stream,
-                 plotdevice::DrawingRecord& record) {
-  stream.Record = stream.PlotOutputOn && stream.Format == plotdevice::PlotFormat::Svg ? &record : nullptr;
+                 plotdevice::DrawingRecord& record, DrawingSave& save) {
+  const bool saved = stream.PlotOutputOn;
+  stream.Record = saved && save.Format->Recorded ? &record : nullptr;
+  stream.PlotFile = saved && save.Format->StreamIsFile ? &save.PlotFile : nullptr;
   plotdevice::SwitchGraphMode(pc, stream, s.GraphMode);
   plotdevice::PlotSetColor(pc, stream, FrameColor);
   plotdevice::PlotBackground(pc, WhiteBackground);
@@ -24,8 +25,9 @@ void DrawAndSave(state::ProgramState& s, platform::Pc& pc, plotdevice::PlotStrea
   // A write of the plot file that fails stops the drawing where it is; the
   // program ends on it when the drawing is saved.
   plotting::PlotCurves(s, pc, stream);
-  if (stream.PlotOutputOn) SaveDrawing(pc, stream);
+  if (saved) CompleteSave(pc, stream, record, save);
   stream.Record = nullptr;
+  stream.PlotFile = nullptr;
 }
 
 }  // namespace control

@@ -3,6 +3,7 @@
 // the saved drawing completed while plot output is on.
 #pragma once
 
+#include "control/output_files.h"
 #include "plotdevice/drawing_record.h"
 #include "plotdevice/plot_stream.h"
 #include "state/program_state.h"
@@ -14,9 +15,9 @@ struct Pc;
 namespace control {
 
 // Draws the curves of slots 1..FormulaCount. With plot output on, the
-// drawing is saved in the stream's format (the SVG picture is made from
-// `record`), or a failure ends the program.
+// drawing is saved as `save` says (an SVG picture is made from `record`),
+// or a failure ends the program.
 void DrawAndSave(state::ProgramState& state, platform::Pc& pc, plotdevice::PlotStream& stream,
-                 plotdevice::DrawingRecord& record);
+                 plotdevice::DrawingRecord& record, DrawingSave& save);
 
 }  // namespace control

@@ -89,9 +89,9 @@ void SavePromptAndDraw(Run& run, platform::Pc& pc) {
   WriteAt(pc, LabelColumn, SavePromptRow, SavePrompt);
   const uint8_t ended = console::FieldEdit(pc, stream.PlotFileName, FileNameWidth);
   stream.PlotOutputOn = ended == platform::CharEnter && stream.PlotFileName.size() >= MinPlotNameLength;
-  stream.Format = plotdevice::PlotFormatOfName(stream.PlotFileName);
+  ChooseSave(run.Save, stream, plotdevice::DrawingFormatOfName(stream.PlotFileName), false);
   if (stream.PlotOutputOn) SaveFormulaFile(s, stream, pc);
-  DrawAndSave(s, pc, stream, run.Drawing);
+  DrawAndSave(s, pc, stream, run.Drawing, run.Save);
 }
 
 void EntryCycle(Run& run, platform::Pc& pc) {

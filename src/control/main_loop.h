@@ -3,6 +3,7 @@
 // ends the program.
 #pragma once
 
+#include "control/output_files.h"
 #include "plotdevice/drawing_record.h"
 #include "plotdevice/plot_stream.h"
 #include "state/program_state.h"
@@ -13,12 +14,13 @@ struct Pc;
 
 namespace control {
 
-// The records of one run: program state, plot stream, and the saved
-// drawing's strokes for its SVG picture.
+// The records of one run: program state, plot stream, the saved drawing's
+// strokes for its SVG picture, and where the drawing is saved.
 struct Run {
   state::ProgramState State;
   plotdevice::PlotStream Stream;
   plotdevice::DrawingRecord Drawing;
+  DrawingSave Save;
 };
 
 // The start-up the interactive program and the command line share: the

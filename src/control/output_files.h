@@ -5,6 +5,9 @@
 #pragma once
 #include <string>
 
+#include "platform/files.h"
+#include "plotdevice/drawing_record.h"
+#include "plotdevice/plot_format.h"
 #include "plotdevice/plot_stream.h"
 #include "state/program_state.h"
 
@@ -16,18 +19,27 @@ namespace control {
 
 enum class OutputFile { PlotFile, FormulaFile };
 
+// Where and how one drawing is saved: its format's row and its plot file.
+struct DrawingSave {
+  const plotdevice::DrawingFormat* Format;
+  platform::SaveFile PlotFile;
+};
+
 // Ends the program for the file `name` (code page 865) of the kind, whose
 // write failed with the error number `err`. Never returns.
 [[noreturn]] void EndOnWriteFailure(platform::Pc& pc, OutputFile file, const std::string& name, int err);
 
+// The save of the drawing under the stream's PlotFileName, in `format`;
+// the plot file is standard output when `toStdout`.
+void ChooseSave(DrawingSave& save, const plotdevice::PlotStream& stream, const plotdevice::DrawingFormat& format,
+                bool toStdout);
 // Writes the formula file beside the plot file, or ends the program.
 void SaveFormulaFile(const state::ProgramState& state, const plotdevice::PlotStream& stream, platform::Pc& pc);
-// Closes the plot stream: the rest of the drawing reaches the plot file, or
-// the first write that failed, during the drawing or now, ends the program.
-void ClosePlotFile(platform::Pc& pc, plotdevice::PlotStream& stream);
-// Completes the saved drawing in the stream's format: the HP-GL plot file
-// as ClosePlotFile does, or the SVG picture of the stream's record, or the
-// PNG of the graphics screen; a failure ends the program as a plot file's.
-void SaveDrawing(platform::Pc& pc, plotdevice::PlotStream& stream);
+// Completes the saved drawing in its format once the plot pass has drawn
+// it: the rest of the HP-GL stream, or the SVG picture of `record`, or the
+// PNG of the graphics screen. The first write that failed, during the
+// drawing or now, ends the program as a plot file's.
+void CompleteSave(platform::Pc& pc, plotdevice::PlotStream& stream, const plotdevice::DrawingRecord& record,
+                  DrawingSave& save);
 
 }  // namespace control

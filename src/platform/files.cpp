@@ -68,6 +68,19 @@ int AppendByteFile(const std::string& name, const uint8_t* data, size_t size) {
   return WriteFile(name, O_CREAT | O_APPEND, data, size);
 }
 
+void StartSaveFile(SaveFile& file, const std::string& name, bool toStdout) {
+  file.Name = name;
+  file.ToStdout = toStdout;
+  file.Started = false;
+}
+
+int WriteSavePiece(SaveFile& file, const uint8_t* data, size_t size) {
+  if (file.ToStdout) return WriteAll(STDOUT_FILENO, data, size);
+  const int err = file.Started ? AppendByteFile(file.Name, data, size) : CreateByteFile(file.Name, data, size);
+  if (err == 0) file.Started = true;
+  return err;
+}
+
 void RemoveRegularFile(const std::string& name) {
   const std::string path = FileNameForOs(name);
   struct stat st {};

@@ -18,6 +18,19 @@ namespace platform {
 int CreateByteFile(const std::string& name, const uint8_t* data, size_t size);
 // Appends the bytes; creates the file when it has vanished.
 int AppendByteFile(const std::string& name, const uint8_t* data, size_t size);
+// A file that a save writes piece by piece: the first piece makes it anew
+// (replacing a file of the name), the later ones are appended; or
+// standard output, which takes every piece as it comes.
+struct SaveFile {
+  std::string Name;  // code page 865; not used for standard output
+  bool ToStdout;
+  bool Started;      // the first piece has made the file
+};
+
+void StartSaveFile(SaveFile& file, const std::string& name, bool toStdout);
+// Writes the piece; returns 0, or the system's error number.
+int WriteSavePiece(SaveFile& file, const uint8_t* data, size_t size);
+
 // Removes the file when the name itself is a regular file; a FIFO, a
 // device, a directory or a symbolic link is left alone. Nothing is reported.
 void RemoveRegularFile(const std::string& name);

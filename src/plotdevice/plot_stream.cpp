@@ -2,15 +2,12 @@
 // the plot file whenever it is full and once more when the stream closes.
 #include "plotdevice/plot_stream.h"
 
-#include <unistd.h>
-
 #include <cstring>
 #include <string_view>
 
 #include "platform/files.h"
 #include "platform/graph_surface.h"
 #include "platform/pc.h"
-#include "platform/write_all.h"
 #include "plotdevice/plot_text.h"
 
 namespace plotdevice {
@@ -198,7 +195,6 @@ void InitPlotDevice(PlotStream& s) {
   s.PlotOutputOn = true;
   std::memset(s.PlotBuffer, 0, sizeof s.PlotBuffer);
   s.PlotLast = -1;
-  s.PlotFileStarted = false;
   s.PlotScaleX = HeaderScaleX;
   s.PlotScaleY = FullScaleY;
   s.ScreenMaxX = 0;  // no screen recorded: graphics has not started
@@ -208,8 +204,7 @@ void InitPlotDevice(PlotStream& s) {
   s.PenPending = false;
   s.PolylineOpen = false;
   s.WriteError = 0;
-  s.Format = PlotFormat::Hgl;
-  s.PlotToStdout = false;
+  s.PlotFile = nullptr;
   s.Record = nullptr;
   s.ColumnUnits.Made = false;
   s.RowUnits.Made = false;
@@ -218,7 +213,6 @@ void InitPlotDevice(PlotStream& s) {
 void OpenPlotStream(platform::Pc& pc, PlotStream& s) {
   s.PolylineOpen = false;
   s.PlotLast = -1;
-  s.PlotFileStarted = false;
   s.WriteError = 0;
   s.PlotScaleX = HeaderScaleX;
   s.PlotScaleY = FullScaleY;
@@ -245,14 +239,9 @@ void PutPlotText(platform::Pc& pc, PlotStream& s, const std::string& text) {
 
 int FlushPlotStream(PlotStream& s) {
   if (s.WriteError != 0) return s.WriteError;  // the file stays as the failure left it
-  if (!s.PlotOutputOn || s.Format != PlotFormat::Hgl) return 0;  // the bytes are dropped, no file is touched
+  if (!s.PlotOutputOn || !s.PlotFile) return 0;  // the bytes are dropped, no file is touched
   const size_t count = s.PlotLast < 0 ? 0 : static_cast<size_t>(BufferPos(s.PlotLast)) + 1;
-  if (s.PlotToStdout)
-    s.WriteError = platform::WriteAll(STDOUT_FILENO, s.PlotBuffer, count);
-  else
-    s.WriteError = s.PlotFileStarted ? platform::AppendByteFile(s.PlotFileName, s.PlotBuffer, count)
-                                     : platform::CreateByteFile(s.PlotFileName, s.PlotBuffer, count);
-  if (s.WriteError == 0) s.PlotFileStarted = true;
+  s.WriteError = platform::WriteSavePiece(*s.PlotFile, s.PlotBuffer, count);
   return s.WriteError;
 }
 

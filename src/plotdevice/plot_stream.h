@@ -1,14 +1,15 @@
 // The HP-GL plot stream: every stroke and label drawn on the graphics
 // screen is also stored as HP-GL text in a 2048-byte buffer, which goes to
 // the plot file whenever it is full and once more when the stream closes.
-// A write that fails is kept as the system's error number: from then on
+// Which file that is, if any, the stream is given: it only sends its
+// pieces there. A write that fails is kept as the system's error number: from then on
 // nothing more is stored or written, and closing returns it.
 #pragma once
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/graph_surface.h"
-#include "plotdevice/plot_format.h"
 
 namespace platform {
 struct Pc;
@@ -42,7 +43,6 @@ struct PlotStream {
   bool PlotOutputOn;
   uint8_t PlotBuffer[PlotBufferSize];
   int32_t PlotLast;          // number of the last byte stored, -1 after opening
-  bool PlotFileStarted;
   int32_t PlotScaleX;
   int32_t PlotScaleY;
   uint16_t ScreenMaxX;
@@ -52,10 +52,9 @@ struct PlotStream {
   bool PenPending;
   bool PolylineOpen;
   int WriteError;            // errno of the first failed write of this stream, 0 while none
-  // The format of the saved drawing: only the HP-GL one is the stream's
-  // bytes; for the others the stream writes nothing.
-  PlotFormat Format;
-  bool PlotToStdout;         // the plot file is standard output (the command line's "-o -")
+  // The file the full buffers and the rest go to; while null (a drawing
+  // saved in another format, or none) the bytes are dropped.
+  platform::SaveFile* PlotFile;
   DrawingRecord* Record;     // receives the strokes and labels stored, when not null
   // The points' texts for the screen as it was when the stream was opened
   // (screen size, viewport origin, scale): a point on the screen is stored
@@ -69,7 +68,8 @@ void InitPlotDevice(PlotStream& stream);
 
 void OpenPlotStream(platform::Pc& pc, PlotStream& stream);
 void PutPlotText(platform::Pc& pc, PlotStream& stream, const std::string& text);
-// Sends the stored bytes to the plot file (none while plot output is off).
+// Sends the stored bytes to the plot file (none while plot output is off
+// or the stream has no file).
 // Returns 0, or the error number of this or an earlier failed write.
 int FlushPlotStream(PlotStream& stream);
 // Stores the trailer and sends the rest; returns as FlushPlotStream does.

@@ -25,14 +25,19 @@ namespace {
 // opens it, plot output on; the files go into the current directory.
 struct SaveRig : testkit::PcFixture {
   std::unique_ptr<plotdevice::PlotStream> Stream = std::make_unique<plotdevice::PlotStream>();
+  std::unique_ptr<plotdevice::DrawingRecord> Record = std::make_unique<plotdevice::DrawingRecord>();
+  control::DrawingSave Save{};
   SaveRig() {
     plotdevice::InitPlotDevice(*Stream);
     int16_t driver = 0, mode = 0;
     plotdevice::StartGraphics(*Pc, *Stream, driver, mode, "");
     Stream->PlotFileName = "CURVES01.HGL";
+    control::ChooseSave(Save, *Stream, plotdevice::DrawingFormatOf(plotdevice::PlotFormat::Hgl), false);
+    Stream->PlotFile = &Save.PlotFile;
     State->FormulaCount = 1;
     State->Slots[1].FormulaText = "X";
   }
+  void Complete() { control::CompleteSave(*Pc, *Stream, *Record, Save); }
 };
 
 struct Ended {
@@ -82,9 +87,9 @@ TEST(OutputFiles, AFailedWriteEndsTheProgramNamingTheFile) {
       {"formula-file-not-saved", [] { ASSERT_EQ(mkdir("CURVES01.FKT", 0755), 0); },
        [](SaveRig& r) { control::SaveFormulaFile(*r.State, *r.Stream, *r.Pc); }, EISDIR,
        Report("Kan ikke skrive formelfilen CURVES01.FKT", EISDIR)},
-      {"plot-file-closed", [] {}, [](SaveRig& r) { control::ClosePlotFile(*r.Pc, *r.Stream); }, 0, ""},
+      {"plot-file-closed", [] {}, [](SaveRig& r) { r.Complete(); }, 0, ""},
       {"plot-file-fails-at-the-close", [] { ASSERT_EQ(mkdir("CURVES01.HGL", 0755), 0); },
-       [](SaveRig& r) { control::ClosePlotFile(*r.Pc, *r.Stream); }, EISDIR,
+       [](SaveRig& r) { r.Complete(); }, EISDIR,
        Report("Kan ikke skrive plotfilen CURVES01.HGL", EISDIR)},
       // The write that failed while the buffer filled is the one reported,
       // though the file could be written by the time the stream closes.
@@ -92,7 +97,7 @@ TEST(OutputFiles, AFailedWriteEndsTheProgramNamingTheFile) {
        [](SaveRig& r) {
          while (r.Stream->WriteError == 0) plotdevice::PutPlotText(*r.Pc, *r.Stream, std::string(255, 'A'));
          if (rmdir("CURVES01.HGL") != 0) _exit(121);
-         control::ClosePlotFile(*r.Pc, *r.Stream);
+         r.Complete();
        },
        EISDIR, Report("Kan ikke skrive plotfilen CURVES01.HGL", EISDIR)},
   };
@@ -111,7 +116,7 @@ TEST(OutputFiles, SavedFilesHoldTheFormulasAndTheDrawing) {
   const Ended ended = InChild(here.Dir.Path, [](SaveRig& r) {
     control::SaveFormulaFile(*r.State, *r.Stream, *r.Pc);
     plotdevice::PlotLine(*r.Pc, *r.Stream, 0, 0, 0, 0);
-    control::ClosePlotFile(*r.Pc, *r.Stream);
+    r.Complete();
   });
   EXPECT_EQ(ended.ExitCode, 0) << ended.Stderr;
   std::string formulas, plot;

@@ -262,7 +262,7 @@ TEST(PlotDevice, ModeSwitchRecordsTheScreenAndOpensAStream) {
 TEST(PlotDevice, NothingStoredBeforeGraphicsStarts) {
   StreamRig r;
   pd::InitPlotDevice(*r.Stream);
-  r.Stream->PlotFileName = r.Path();
+  r.Stream->PlotFile = &r.Target;
   pd::PlotSetColor(*r.Pc, *r.Stream, 2);
   pd::PlotLine(*r.Pc, *r.Stream, 10, 10, 20, 10);
   pd::PlotLineTo(*r.Pc, *r.Stream, 30, 40);

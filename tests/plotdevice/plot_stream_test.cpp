@@ -180,6 +180,7 @@ TEST(PlotStream, NewStreamStartsAFreshFile) {
   StreamRig r;
   pd::PutPlotText(*r.Pc, *r.Stream, "PU;");
   pd::ClosePlotStream(*r.Pc, *r.Stream);
+  platform::StartSaveFile(r.Target, r.Path(), false);  // the next drawing's save
   pd::SwitchGraphMode(*r.Pc, *r.Stream, r.Mode);
   EXPECT_EQ(r.Stored(), Header);
   pd::PlotSetColor(*r.Pc, *r.Stream, 2);
@@ -271,7 +272,7 @@ TEST(PlotStream, AFailedWriteIsKeptAndNothingMoreReachesTheFile) {
 
 TEST(PlotStream, FailureAtTheCloseIsReturned) {
   StreamRig r;
-  r.Stream->PlotFileName = std::string(300, 'N');
+  r.Target.Name = std::string(300, 'N');
   EXPECT_EQ(pd::ClosePlotStream(*r.Pc, *r.Stream), ENAMETOOLONG);
   EXPECT_EQ(pd::ClosePlotStream(*r.Pc, *r.Stream), ENAMETOOLONG) << "and kept";
 }
@@ -290,9 +291,9 @@ TEST(PlotStream, OutputOffNeverFails) {
 // A new stream (the next drawing) starts without the failure of the last.
 TEST(PlotStream, NewStreamStartsWithoutAFailure) {
   StreamRig r;
-  r.Stream->PlotFileName = std::string(300, 'N');
+  r.Target.Name = std::string(300, 'N');
   ASSERT_EQ(pd::ClosePlotStream(*r.Pc, *r.Stream), ENAMETOOLONG);
-  r.Stream->PlotFileName = r.Path();
+  r.Target.Name = r.Path();
   pd::SwitchGraphMode(*r.Pc, *r.Stream, r.Mode);
   EXPECT_EQ(r.Stream->WriteError, 0);
   EXPECT_EQ(r.Drawing(), "");

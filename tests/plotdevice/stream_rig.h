@@ -1,6 +1,6 @@
 // A plot device as the main loop starts it: a fresh PC, graphics started
 // (so a stream is open with its header), plot output on, and the plot file
-// in a temporary directory of the test's own.
+// in a temporary directory of the test's own as the stream's file.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -22,12 +22,15 @@ const std::string Trailer = "SP0;PU0,0;";
 struct StreamRig : testkit::PcFixture {
   std::unique_ptr<plotdevice::PlotStream> Stream = std::make_unique<plotdevice::PlotStream>();
   testkit::TempDir Dir;
+  platform::SaveFile Target{};
   int16_t Driver = 0, Mode = 0;
 
   StreamRig() {
     plotdevice::InitPlotDevice(*Stream);
     plotdevice::StartGraphics(*Pc, *Stream, Driver, Mode, "");
     Stream->PlotFileName = Path();
+    platform::StartSaveFile(Target, Path(), false);
+    Stream->PlotFile = &Target;
   }
 
   std::string Path() const { return Dir.Path + "/PLOT.HGL"; }

@@ -38,6 +38,7 @@ struct Code {
 struct PlotRig : testkit::PcFixture {
   std::unique_ptr<plotdevice::PlotStream> Stream = std::make_unique<plotdevice::PlotStream>();
   std::vector<state::SampleRow> Rows = std::vector<state::SampleRow>(state::SampleRows);
+  platform::SaveFile Target{};  // the plot file, while plot output is on
   int16_t Mode = 0;
 
   PlotRig() {
@@ -76,10 +77,13 @@ struct PlotRig : testkit::PcFixture {
   // (written in a temporary directory of its own).
   std::string DrawToPlotFile() {
     const testkit::TempDir dir;
-    Stream->PlotFileName = dir.Path + "/CURVES01.HGL";
+    platform::StartSaveFile(Target, dir.Path + "/CURVES01.HGL", false);
+    Stream->PlotFile = &Target;
     Stream->PlotOutputOn = true;
     std::string bytes;
-    if (Draw() != 0 || !testkit::ReadFile(Stream->PlotFileName, bytes)) return "";
+    const bool drawn = Draw() == 0;
+    Stream->PlotFile = nullptr;
+    if (!drawn || !testkit::ReadFile(Target.Name, bytes)) return "";
     return bytes;
   }
 

@@ -71,12 +71,16 @@ TEST(FileFaults, NameLongerThanTheSystemAllows) {
     freopen("stderr.txt", "w", stderr);
     static PcFixture kit;  // static: reachable until the program ends the child
     static plotdevice::PlotStream stream;
+    static plotdevice::DrawingRecord record;
+    static control::DrawingSave save;
     plotdevice::InitPlotDevice(stream);
     int16_t driver = 0, mode = 0;
     plotdevice::StartGraphics(*kit.Pc, stream, driver, mode, "");
     stream.PlotFileName = std::string(300, 'N');
     stream.PlotOutputOn = true;
-    control::ClosePlotFile(*kit.Pc, stream);
+    control::ChooseSave(save, stream, plotdevice::DrawingFormatOf(plotdevice::PlotFormat::Hgl), false);
+    stream.PlotFile = &save.PlotFile;
+    control::CompleteSave(*kit.Pc, stream, record, save);
     _exit(0);
   }
   int status = 0;
