@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "plotdevice/plot_format.h"
+#include "session/command_child.h"
 #include "session/format_drawings.h"
 #include "testkit/picture.h"
 #include "testkit/session.h"
@@ -332,6 +334,56 @@ TEST(DrawingFormats, PictureThatCannotBeWrittenEndsTheProgramAsAPlotFile) {
     EXPECT_EQ(r.Stderr, std::string("Kan ikke skrive plotfilen ") + c.name + ": " + std::strerror(c.exitCode) + "\n");
     EXPECT_TRUE(FileExists(dir.Path + "/PLOT.FKT")) << "the formula file is written first";
     EXPECT_FALSE(FileExists(dir.Path + "/CURVES01.HGL"));
+  }
+}
+
+// What a file of each format starts with, so that the file shows which
+// writer made it; a format without one here fails the test below.
+std::string StartOf(plotdevice::PlotFormat format) {
+  switch (format) {
+    case plotdevice::PlotFormat::Hgl:
+      return "\x1B.@;3:\x1B.I:IN;DF;";
+    case plotdevice::PlotFormat::Svg:
+      return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ";
+    case plotdevice::PlotFormat::Png:
+      return "\x89PNG\r\n\x1A\n";
+  }
+  return "";
+}
+
+// Every row of the format table, its extension in upper and in lower case:
+// the name typed at the save prompt and the name given to the command line
+// reach the same writer (the same bytes, of that format), and so does the
+// row's word with --format under a name of no format.
+TEST(DrawingFormats, EachExtensionReachesTheSameWriterFromThePromptAndTheCommandLine) {
+  const Drawing d = Drawings()[0];
+  for (const plotdevice::DrawingFormat& f : plotdevice::DrawingFormatTable()) {
+    const std::string start = StartOf(f.Format);
+    ASSERT_FALSE(start.empty()) << f.Extension << " has no known start";
+    std::string lower = f.Extension;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (const std::string& name : {"K." + std::string(f.Extension), "k." + lower}) {
+      SCOPED_TRACE(name);
+      const SessionResult prompt = SaveDrawing(d, SaveAsKeys(name));
+      std::string atPrompt, fromCommand, byWord;
+      ASSERT_TRUE(ReadFile(prompt.Dir + "/" + name, atPrompt));
+      EXPECT_EQ(atPrompt.compare(0, start.size(), start), 0) << "not written by the " << f.Word << " writer";
+
+      const TempDir dir;
+      std::vector<std::string> args = {"-o", name};
+      const std::vector<std::string> formulas = FormulaArguments(d);
+      args.insert(args.end(), formulas.begin(), formulas.end());
+      const sessiontest::CommandRun run = sessiontest::RunCommandLine(dir.Path, args);
+      ASSERT_EQ(run.ExitCode, 0) << run.Stderr;
+      ASSERT_TRUE(ReadFile(dir.Path + "/" + name, fromCommand));
+      EXPECT_TRUE(fromCommand == atPrompt) << fromCommand.size() << " bytes, at the prompt " << atPrompt.size();
+
+      args[1] = "K.OUT";
+      args.insert(args.begin(), {"--format", f.Word});
+      ASSERT_EQ(sessiontest::RunCommandLine(dir.Path, args).ExitCode, 0);
+      ASSERT_TRUE(ReadFile(dir.Path + "/K.OUT", byWord));
+      EXPECT_TRUE(byWord == atPrompt) << "--format " << f.Word;
+    }
   }
 }
 
