@@ -11,6 +11,7 @@ namespace {
 
 const std::string Usage =
     "Brug: kurvex [TILVALG] -o FIL FORMEL XMIN XMAX [FORMEL XMIN XMAX ...]\n"
+    "      kurvex [TILVALG] --batch  (tegningerne l\x91ses fra standard-input)\n"
     "      kurvex                (uden argumenter: KURVEX p\x86 sk\x91rmen)\n"
     "\n"
     "Tegner op til seks formler uden sk\x91rm og gemmer tegningen i FIL, som KURVEX\n"
@@ -20,7 +21,11 @@ const std::string Usage =
     "Tilvalg (kun f\x9br den f\x9brste formel):\n"
     "  -o FIL           gem tegningen i FIL; - er standard-output (HP-GL)\n"
     "  --format FORMAT  svg, png eller hgl, hvad navnet end siger\n"
-    "  --fkt            gem ogs\x86 formelfilen ved siden af (FIL til f\x9brste punktum + .FKT)\n"
+    "  --fkt            gem ogs\x86 formelfilen ved siden af: FIL til f\x9brste punktum\n"
+    "                   + .FKT\n"
+    "  --batch          en tegning for hver linje p\x86 standard-input: FIL FORMEL XMIN\n"
+    "                   XMAX ..., ordene adskilt af blanke og citeret som i en skal\n"
+    "                   ('...', \"...\", \\); # indleder en kommentar\n"
     "  --help           vis denne hj\x91lp\n"
     "  --version        vis versionen\n"
     "  --               slut p\x86 tilvalgene (s\x86 m\x86 en formel begynde med -)\n"
@@ -28,9 +33,11 @@ const std::string Usage =
     "Eksempler:\n"
     "  kurvex -o KURVE.SVG 'X*SIN(X)' 0 10\n"
     "  kurvex -o KURVER.PNG 'X*SIN(X)' 0 10 '6*COS(X/2)' -6 12\n"
+    "  printf '%s\\n' \"A.SVG 'X*SIN(X)' 0 10\" \"B.SVG 'SQRT(X)' 0 4\" | kurvex --batch\n"
     "\n"
-    "Slutkode: 0 udf\x9brt, 64 forkert brug, 65 fejl i en formel eller et interval,\n"
-    "ellers systemets fejlnummer for en fil, der ikke kan skrives.\n";
+    "Slutkode: 0 udf\x9brt, 64 forkert brug, 65 fejl i en formel eller et interval\n"
+    "(med --batch: p\x86 mindst \x82n linje), ellers systemets fejlnummer for en fil,\n"
+    "der ikke kan skrives (den afslutter ogs\x86 --batch).\n";
 
 const std::string UnknownOption = "ukendt tilvalg: ";
 const std::string OptionNeedsValue = " mangler sin v\x91rdi";
@@ -41,6 +48,8 @@ const std::string NoFormula = "ingen formel";
 const std::string RangeMissing = "formel og interval h\x9brer sammen: FORMEL XMIN XMAX";
 const std::string TooManyFormulas = "h\x9bjst seks formler";
 const std::string FormulaFileNeedsName = "--fkt kr\x91ver et filnavn, ikke -";
+const std::string BatchTakesNoDrawing = "--batch l\x91ser tegningerne fra standard-input: ingen -o og ingen formel";
+const std::string NoFileName = "filnavnet er tomt";
 
 bool Is(const char* arg, const char* option) { return std::strcmp(arg, option) == 0; }
 
@@ -58,6 +67,28 @@ bool OptionValue(int count, const char* const* args, int& i, const char* name, s
     return true;
   }
   value = args[++i];
+  return true;
+}
+
+// `rest` arguments from the first formula on make whole formulas, and not
+// more than fit; the formula file needs a name.
+bool DrawingArgumentsFit(int rest, const CommandLine& line, std::string& problem) {
+  if (rest == 0) {
+    problem = platform::Cp865ToUtf8(NoFormula);
+    return false;
+  }
+  if (rest % 3 != 0) {
+    problem = platform::Cp865ToUtf8(RangeMissing);
+    return false;
+  }
+  if (rest / 3 > state::MaxFormulas) {
+    problem = platform::Cp865ToUtf8(TooManyFormulas);
+    return false;
+  }
+  if (line.FormulaFile && line.Output == "-") {
+    problem = platform::Cp865ToUtf8(FormulaFileNeedsName);
+    return false;
+  }
   return true;
 }
 
@@ -79,6 +110,7 @@ std::string LinesToUtf8(const std::string& cp865) {
 }
 
 CommandAction ParseCommandLine(int count, const char* const* args, CommandLine& line, std::string& problem) {
+  line.Batch = false;
   line.Output.clear();
   line.FormatGiven = false;
   line.Format = plotdevice::PlotFormat::Hgl;
@@ -98,6 +130,10 @@ CommandAction ParseCommandLine(int count, const char* const* args, CommandLine& 
     if (Is(a, "--version")) return CommandAction::Version;
     if (Is(a, "--fkt")) {
       line.FormulaFile = true;
+      continue;
+    }
+    if (Is(a, "--batch")) {
+      line.Batch = true;
       continue;
     }
     bool output = false, format = false;
@@ -137,28 +173,39 @@ CommandAction ParseCommandLine(int count, const char* const* args, CommandLine& 
     break;  // the first formula
   }
   const int rest = count - i;
+  if (line.Batch) {
+    if (outputGiven || rest > 0) {
+      problem = platform::Cp865ToUtf8(BatchTakesNoDrawing);
+      return CommandAction::Usage;
+    }
+    return CommandAction::Batch;
+  }
   if (!outputGiven || line.Output.empty()) {
     problem = platform::Cp865ToUtf8(NoOutput);
     return CommandAction::Usage;
   }
-  if (rest == 0) {
-    problem = platform::Cp865ToUtf8(NoFormula);
-    return CommandAction::Usage;
-  }
-  if (rest % 3 != 0) {
-    problem = platform::Cp865ToUtf8(RangeMissing);
-    return CommandAction::Usage;
-  }
-  if (rest / 3 > state::MaxFormulas) {
-    problem = platform::Cp865ToUtf8(TooManyFormulas);
-    return CommandAction::Usage;
-  }
-  if (line.FormulaFile && line.Output == "-") {
-    problem = platform::Cp865ToUtf8(FormulaFileNeedsName);
-    return CommandAction::Usage;
-  }
+  if (!DrawingArgumentsFit(rest, line, problem)) return CommandAction::Usage;
   for (; i < count; i += 3) line.Formulas[line.FormulaCount++] = {args[i], args[i + 1], args[i + 2]};
   return CommandAction::Draw;
+}
+
+bool BatchLineCommand(const std::vector<std::string>& words, const CommandLine& options, CommandLine& line,
+                      std::string& problem) {
+  line.Batch = false;
+  line.Output = words.empty() ? "" : words[0];
+  line.FormatGiven = options.FormatGiven;
+  line.Format = options.Format;
+  line.FormulaFile = options.FormulaFile;
+  line.FormulaCount = 0;
+  if (line.Output.empty()) {
+    problem = platform::Cp865ToUtf8(NoFileName);
+    return false;
+  }
+  const int rest = static_cast<int>(words.size()) - 1;
+  if (!DrawingArgumentsFit(rest, line, problem)) return false;
+  for (size_t i = 1; i < words.size(); i += 3)
+    line.Formulas[line.FormulaCount++] = {words[i], words[i + 1], words[i + 2]};
+  return true;
 }
 
 }  // namespace control

@@ -5,6 +5,7 @@
 // is a formula or a range end, so a negative end needs no "--".
 #pragma once
 #include <string>
+#include <vector>
 
 #include "plotdevice/plot_format.h"
 #include "state/program_state.h"
@@ -23,6 +24,7 @@ struct CommandFormula {
 };
 
 struct CommandLine {
+  bool Batch;          // --batch: the drawings come from standard input
   std::string Output;  // as given (UTF-8); "-" is standard output
   bool FormatGiven;    // --format chose Format; else the name chooses
   plotdevice::PlotFormat Format;
@@ -31,11 +33,18 @@ struct CommandLine {
   int FormulaCount;
 };
 
-enum class CommandAction { Draw, Help, Version, Usage };
+enum class CommandAction { Draw, Batch, Help, Version, Usage };
 
 // Reads the arguments after the program's name. For Usage, `problem` says
 // what is wrong (Danish, UTF-8).
 CommandAction ParseCommandLine(int count, const char* const* args, CommandLine& line, std::string& problem);
+
+// One line of a batch, split into its words: the output file, then the
+// formulas with their range ends. `line` gets them, with the format and
+// --fkt of the batch's `options`; false, and `problem` (Danish, UTF-8), for
+// a line that is no drawing.
+bool BatchLineCommand(const std::vector<std::string>& words, const CommandLine& options, CommandLine& line,
+                      std::string& problem);
 
 // The usage text (Danish, code page 865), shown by --help and after a
 // problem.

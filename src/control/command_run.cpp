@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "compiler/compiler.h"
+#include "control/command_batch.h"
 #include "control/command_line.h"
 #include "control/drawing.h"
 #include "control/formula_file.h"
@@ -64,23 +68,34 @@ std::string FormulaShown(const std::string& cp865) {
   return out;
 }
 
+DrawingOutcome Drawn() { return {OutcomeKind::Drawn, 0, ""}; }
+
 // `problem` is UTF-8.
-[[noreturn]] void UsageError(platform::Pc& pc, const std::string& problem) {
-  std::string usage = Utf8(UsageText());
-  usage.pop_back();  // the "\n": EndProgram ends the report's line
-  platform::EndProgram(pc, ExitUsage, Utf8(ProgramName) + problem + "\n\n" + usage);
-}
+DrawingOutcome WrongUse(const std::string& problem) { return {OutcomeKind::WrongUse, ExitUsage, problem}; }
 
 // The message (code page 865), the text it is about (UTF-8) and a caret
 // under the character that follows `before`, the start of the text; an
 // empty text is not shown. What the user passed is shown with its control
 // characters escaped, the caret moved as far as the escapes reach.
-[[noreturn]] void DataError(platform::Pc& pc, int formula, const std::string& message, const std::string& text,
-                            const std::string& before) {
-  std::string report = Utf8(ProgramName + FormulaLabel + std::to_string(formula) + ": " + message);
+DrawingOutcome DataFault(int formula, const std::string& message, const std::string& text,
+                         const std::string& before) {
+  std::string report = Utf8(FormulaLabel + std::to_string(formula) + ": " + message);
   if (!text.empty())
     report += "\n  " + platform::VisibleText(text) + "\n  " + std::string(platform::VisibleWidth(before), ' ') + "^";
-  platform::EndProgram(pc, ExitDataError, report);
+  return {OutcomeKind::DataFault, ExitDataError, report};
+}
+
+DrawingOutcome FileFault(platform::Pc& pc, const WriteFailure& failed) {
+  // Only a break ends the wait for a FIFO or a device that blocks the
+  // write: the program ends as the break does, with no report.
+  if (failed.Error == EINTR) platform::CheckBreak(pc);
+  return {OutcomeKind::FileFailed, failed.Error, WriteFailureReport(failed.File, failed.Name, failed.Error)};
+}
+
+[[noreturn]] void UsageError(platform::Pc& pc, const std::string& problem) {
+  std::string usage = Utf8(UsageText());
+  usage.pop_back();  // the "\n": EndProgram ends the report's line
+  platform::EndProgram(pc, ExitUsage, Utf8(ProgramName) + problem + "\n\n" + usage);
 }
 
 [[noreturn]] void PrintAndEnd(platform::Pc& pc, const std::string& cp865Text) {
@@ -105,54 +120,57 @@ std::string FirstCharacters(const std::string& text, size_t count) {
   return text.substr(0, i);
 }
 
-// A range end as the field leaves it, or the end of the program.
-std::string RangeFieldText(platform::Pc& pc, const std::string& arg, int k, const std::string& tooLong) {
-  std::string text = arg;
+// A range end as the field leaves it in `text`, or its fault.
+DrawingOutcome RangeFieldText(const std::string& arg, int k, const std::string& tooLong, std::string& text) {
+  text = arg;
   TrimTrailingBlanks(text);
   const std::string held = FirstCharacters(text, RangeFieldChars);
-  if (held.size() < text.size()) DataError(pc, k, tooLong, arg, held);
-  return text;
+  if (held.size() < text.size()) return DataFault(k, tooLong, arg, held);
+  return Drawn();
 }
 
 // Compiles formula k (1-based) into slot k with the names of the formulas
-// before it, as the entry loop does, or ends with the compiler's message.
-void CompileArgument(state::ProgramState& s, platform::Pc& pc, const CommandFormula& f, int k) {
+// before it, as the entry loop does, or gives the compiler's message.
+DrawingOutcome CompileArgument(state::ProgramState& s, const CommandFormula& f, int k) {
   std::string text;
   // A character the program cannot hold is left to the compiler, which
   // stops there, as it does for one in a formula file.
-  if (!platform::Utf8ToCp865(f.Text, text, MissingCharacter)) DataError(pc, k, NotUtf8, "", "");
+  if (!platform::Utf8ToCp865(f.Text, text, MissingCharacter)) return DataFault(k, NotUtf8, "", "");
   TrimTrailingBlanks(text);
-  if (text.empty()) DataError(pc, k, EmptyFormula, "", "");
+  if (text.empty()) return DataFault(k, EmptyFormula, "", "");
   if (text.size() > FormulaWindowChars)
-    DataError(pc, k, FormulaTooLong, FormulaShown(text), FormulaShown(text.substr(0, FormulaWindowChars)));
+    return DataFault(k, FormulaTooLong, FormulaShown(text), FormulaShown(text.substr(0, FormulaWindowChars)));
   s.FormulaCount = static_cast<int16_t>(k - 1);
   s.NameCount = static_cast<int16_t>(k);
   s.Slots[k].FormulaText = text;
   compiler::CompileFormula(s, k);
   if (s.ErrorFlag)
-    DataError(pc, k, s.ErrorMessage, FormulaShown(text),
-              FormulaShown(text.substr(0, s.ErrorPos > 0 ? s.ErrorPos - 1 : 0)));
+    return DataFault(k, s.ErrorMessage, FormulaShown(text),
+                     FormulaShown(text.substr(0, s.ErrorPos > 0 ? s.ErrorPos - 1 : 0)));
+  return Drawn();
 }
 
 // The range of formula k, read as the range fields read their text: at
 // most 10 characters, blanks in front allowed.
-void ReadRangeArguments(state::ProgramState& s, platform::Pc& pc, const CommandFormula& f, int k) {
+DrawingOutcome ReadRangeArguments(state::ProgramState& s, const CommandFormula& f, int k) {
   state::CurveSlot& slot = s.Slots[k];
-  if (!numtext::ReadRangeNumber(RangeFieldText(pc, f.XMin, k, LowerTooLong), slot.XMin))
-    DataError(pc, k, LowerNotANumber, f.XMin, "");
-  if (!numtext::ReadRangeNumber(RangeFieldText(pc, f.XMax, k, UpperTooLong), slot.XMax))
-    DataError(pc, k, UpperNotANumber, f.XMax, "");
-  if (!(slot.XMin < slot.XMax)) DataError(pc, k, RangeNotOrdered, f.XMin + " " + f.XMax, "");
+  std::string text;
+  if (DrawingOutcome o = RangeFieldText(f.XMin, k, LowerTooLong, text); o.Kind != OutcomeKind::Drawn) return o;
+  if (!numtext::ReadRangeNumber(text, slot.XMin)) return DataFault(k, LowerNotANumber, f.XMin, "");
+  if (DrawingOutcome o = RangeFieldText(f.XMax, k, UpperTooLong, text); o.Kind != OutcomeKind::Drawn) return o;
+  if (!numtext::ReadRangeNumber(text, slot.XMax)) return DataFault(k, UpperNotANumber, f.XMax, "");
+  if (!(slot.XMin < slot.XMax)) return DataFault(k, RangeNotOrdered, f.XMin + " " + f.XMax, "");
+  return Drawn();
 }
 
 // Where the drawing goes: the name in code page 865, standard output for
 // "-", and the format.
-void SetOutput(Run& run, platform::Pc& pc, const CommandLine& line) {
+DrawingOutcome SetOutput(Run& run, const CommandLine& line) {
   plotdevice::PlotStream& stream = run.Stream;
   const bool toStdout = line.Output == StandardOutputName;
   if (!platform::Utf8ToCp865(line.Output, stream.PlotFileName, NoByte) ||
       stream.PlotFileName.find(static_cast<char>(NoByte)) != std::string::npos)
-    UsageError(pc, Utf8(NameNot865) + platform::VisibleText(line.Output));
+    return WrongUse(Utf8(NameNot865) + platform::VisibleText(line.Output));
   stream.PlotOutputOn = true;
   const plotdevice::DrawingFormat& format = line.FormatGiven || toStdout
                                                ? plotdevice::DrawingFormatOf(line.Format)
@@ -160,40 +178,68 @@ void SetOutput(Run& run, platform::Pc& pc, const CommandLine& line) {
   // A picture's bytes would only disturb a terminal; the text formats may
   // be read there.
   if (toStdout && format.Format == plotdevice::PlotFormat::Png && isatty(STDOUT_FILENO))
-    UsageError(pc, Utf8(PngNotOnTerminal));
+    return WrongUse(Utf8(PngNotOnTerminal));
   ChooseSave(run.Save, stream, format, toStdout);
+  return Drawn();
 }
 
-[[noreturn]] void Draw(const CommandLine& line, platform::Pc& pc) {
-  static Run run;  // about 120 KB: kept off the stack
+// The drawing on a run whose sample table is reserved.
+DrawingOutcome DrawPrepared(const CommandLine& line, platform::Pc& pc, Run& run) {
   state::ProgramState& s = run.State;
   plotdevice::PlotStream& stream = run.Stream;
-  // The start-up of the interactive program, without its welcome screen.
-  PrepareRun(run, pc);
   plotdevice::StartGraphics(pc, stream, s.GraphDriver, s.GraphMode, "");
   stream.PlotOutputOn = false;
 
   // Every argument is checked before anything is written.
   for (int k = 1; k <= line.FormulaCount; ++k) {
-    CompileArgument(s, pc, line.Formulas[k - 1], k);
-    ReadRangeArguments(s, pc, line.Formulas[k - 1], k);
+    if (DrawingOutcome o = CompileArgument(s, line.Formulas[k - 1], k); o.Kind != OutcomeKind::Drawn) return o;
+    if (DrawingOutcome o = ReadRangeArguments(s, line.Formulas[k - 1], k); o.Kind != OutcomeKind::Drawn) return o;
   }
   s.FormulaCount = static_cast<int16_t>(line.FormulaCount);
   s.NameCount = static_cast<int16_t>(line.FormulaCount + 1);
-  SetOutput(run, pc, line);
-  if (line.FormulaFile) SaveFormulaFile(s, stream, pc);
-  DrawAndSave(s, pc, stream, run.Drawing, run.Save);
-  ReleaseSamples(s, pc);
+  if (DrawingOutcome o = SetOutput(run, line); o.Kind != OutcomeKind::Drawn) return o;
+  if (line.FormulaFile)
+    if (const WriteFailure failed = TrySaveFormulaFile(s, stream); failed.Error) return FileFault(pc, failed);
+  if (const WriteFailure failed = DrawAndTrySave(s, pc, stream, run.Drawing, run.Save); failed.Error)
+    return FileFault(pc, failed);
+  return Drawn();
+}
+
+// Ends the program with the outcome of the one drawing of its command line.
+[[noreturn]] void EndWith(platform::Pc& pc, const DrawingOutcome& outcome) {
+  switch (outcome.Kind) {
+    case OutcomeKind::Drawn:
+      break;
+    case OutcomeKind::WrongUse:
+      UsageError(pc, outcome.Report);
+    case OutcomeKind::DataFault:
+      platform::EndProgram(pc, outcome.ExitCode, Utf8(ProgramName) + outcome.Report);
+    case OutcomeKind::FileFailed:
+      platform::EndProgram(pc, outcome.ExitCode, outcome.Report);
+  }
   platform::EndProgram(pc, 0);
 }
 
 }  // namespace
+
+DrawingOutcome DrawCommand(const CommandLine& line, platform::Pc& pc, Run& run) {
+  // The start-up of the interactive program, without its welcome screen,
+  // on a PC and records as a start finds them.
+  platform::ResetPc(pc, pc.Show);
+  std::destroy_at(&run);
+  std::construct_at(&run);
+  PrepareRun(run, pc);
+  const DrawingOutcome outcome = DrawPrepared(line, pc, run);
+  ReleaseSamples(run.State, pc);
+  return outcome;
+}
 
 void RunCommand(int count, const char* const* args, platform::Pc& pc) {
   // A reader of standard output that stops early (| head) ends the program
   // as it ends the other programs of a pipe: quietly, by SIGPIPE.
   std::signal(SIGPIPE, SIG_DFL);
   static CommandLine line;
+  static Run run;  // about 120 KB: kept off the stack
   std::string problem;
   switch (ParseCommandLine(count, args, line, problem)) {
     case CommandAction::Help:
@@ -203,7 +249,9 @@ void RunCommand(int count, const char* const* args, platform::Pc& pc) {
     case CommandAction::Usage:
       UsageError(pc, problem);
     case CommandAction::Draw:
-      Draw(line, pc);
+      EndWith(pc, DrawCommand(line, pc, run));
+    case CommandAction::Batch:
+      platform::EndProgram(pc, RunBatch(line, stdin, stderr, pc));
   }
   UsageError(pc, problem);
 }

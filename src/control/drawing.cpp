@@ -13,8 +13,8 @@ constexpr int8_t WhiteBackground = 63;   // EGA palette value
 
 }  // namespace
 
-void DrawAndSave(state::ProgramState& s, platform::Pc& pc, plotdevice::PlotStream& stream,
-                 plotdevice::DrawingRecord& record, DrawingSave& save) {
+WriteFailure DrawAndTrySave(state::ProgramState& s, platform::Pc& pc, plotdevice::PlotStream& stream,
+                            plotdevice::DrawingRecord& record, DrawingSave& save) {
   const bool saved = stream.PlotOutputOn;
   stream.Record = saved && save.Format->Recorded ? &record : nullptr;
   stream.PlotFile = saved && save.Format->StreamIsFile ? &save.PlotFile : nullptr;
@@ -23,11 +23,19 @@ void DrawAndSave(state::ProgramState& s, platform::Pc& pc, plotdevice::PlotStrea
   plotdevice::PlotBackground(pc, WhiteBackground);
   platform::ClearDevice(pc);
   // A write of the plot file that fails stops the drawing where it is; the
-  // program ends on it when the drawing is saved.
+  // failure is told when the drawing is saved.
   plotting::PlotCurves(s, pc, stream);
-  if (saved) CompleteSave(pc, stream, record, save);
+  WriteFailure failed{OutputFile::PlotFile, stream.PlotFileName, 0};
+  if (saved) failed = TryCompleteSave(pc, stream, record, save);
   stream.Record = nullptr;
   stream.PlotFile = nullptr;
+  return failed;
+}
+
+void DrawAndSave(state::ProgramState& s, platform::Pc& pc, plotdevice::PlotStream& stream,
+                 plotdevice::DrawingRecord& record, DrawingSave& save) {
+  const WriteFailure failed = DrawAndTrySave(s, pc, stream, record, save);
+  if (failed.Error) EndOnWriteFailure(pc, failed.File, failed.Name, failed.Error);
 }
 
 }  // namespace control

@@ -19,5 +19,8 @@ namespace control {
 // or a failure ends the program.
 void DrawAndSave(state::ProgramState& state, platform::Pc& pc, plotdevice::PlotStream& stream,
                  plotdevice::DrawingRecord& record, DrawingSave& save);
+// The same, returning what failed instead of ending the program.
+WriteFailure DrawAndTrySave(state::ProgramState& state, platform::Pc& pc, plotdevice::PlotStream& stream,
+                            plotdevice::DrawingRecord& record, DrawingSave& save);
 
 }  // namespace control

@@ -28,13 +28,16 @@ const std::string& ReportOf(OutputFile file) {
 
 }  // namespace
 
+std::string WriteFailureReport(OutputFile file, const std::string& name, int err) {
+  return platform::Cp865ToUtf8(ReportOf(file)) + platform::VisibleText(platform::FileNameForOs(name)) + ": " +
+         std::strerror(err);
+}
+
 void EndOnWriteFailure(platform::Pc& pc, OutputFile file, const std::string& name, int err) {
   // Only a break ends the wait for a FIFO or a device that blocks the
   // write: the program ends as the break does, with no report.
   if (err == EINTR) platform::CheckBreak(pc);
-  platform::EndProgram(pc, err,
-                      platform::Cp865ToUtf8(ReportOf(file)) + platform::VisibleText(platform::FileNameForOs(name)) +
-                          ": " + std::strerror(err));
+  platform::EndProgram(pc, err, WriteFailureReport(file, name, err));
 }
 
 void ChooseSave(DrawingSave& save, const plotdevice::PlotStream& stream, const plotdevice::DrawingFormat& format,
@@ -43,21 +46,31 @@ void ChooseSave(DrawingSave& save, const plotdevice::PlotStream& stream, const p
   platform::StartSaveFile(save.PlotFile, stream.PlotFileName, toStdout);
 }
 
-void SaveFormulaFile(const state::ProgramState& state, const plotdevice::PlotStream& stream, platform::Pc& pc) {
+WriteFailure TrySaveFormulaFile(const state::ProgramState& state, const plotdevice::PlotStream& stream) {
   const std::string name = FormulaFileName(stream.PlotFileName);
-  if (const int err = WriteFormulaFile(state, name)) EndOnWriteFailure(pc, OutputFile::FormulaFile, name, err);
+  return {OutputFile::FormulaFile, name, WriteFormulaFile(state, name)};
+}
+
+void SaveFormulaFile(const state::ProgramState& state, const plotdevice::PlotStream& stream, platform::Pc& pc) {
+  const WriteFailure failed = TrySaveFormulaFile(state, stream);
+  if (failed.Error) EndOnWriteFailure(pc, failed.File, failed.Name, failed.Error);
+}
+
+WriteFailure TryCompleteSave(platform::Pc& pc, plotdevice::PlotStream& stream,
+                             const plotdevice::DrawingRecord& record, DrawingSave& save) {
+  // A write that failed while the stream filled is the one reported.
+  int err = stream.WriteError;
+  if (err == 0) err = save.Format->Writer(pc, stream, record, save.PlotFile);
+  // An earlier piece made the file, a later one failed: it holds only the
+  // start of the drawing. (A file that failed as it was made is gone.)
+  if (err != 0 && save.PlotFile.Started && !save.PlotFile.ToStdout) platform::RemoveRegularFile(save.PlotFile.Name);
+  return {OutputFile::PlotFile, stream.PlotFileName, err};
 }
 
 void CompleteSave(platform::Pc& pc, plotdevice::PlotStream& stream, const plotdevice::DrawingRecord& record,
                   DrawingSave& save) {
-  // A write that failed while the stream filled is the one reported.
-  int err = stream.WriteError;
-  if (err == 0) err = save.Format->Writer(pc, stream, record, save.PlotFile);
-  if (err == 0) return;
-  // An earlier piece made the file, a later one failed: it holds only the
-  // start of the drawing. (A file that failed as it was made is gone.)
-  if (save.PlotFile.Started && !save.PlotFile.ToStdout) platform::RemoveRegularFile(save.PlotFile.Name);
-  EndOnWriteFailure(pc, OutputFile::PlotFile, stream.PlotFileName, err);
+  const WriteFailure failed = TryCompleteSave(pc, stream, record, save);
+  if (failed.Error) EndOnWriteFailure(pc, failed.File, failed.Name, failed.Error);
 }
 
 }  // namespace control

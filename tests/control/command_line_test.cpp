@@ -114,6 +114,11 @@ TEST(CommandLine, HelpVersionAndWrongUse) {
        CommandAction::Usage,
        "h\xC3\xB8jst seks formler"},
       {"fkt-to-standard-output", {"--fkt", "-o", "-", "X", "0", "1"}, CommandAction::Usage, "--fkt"},
+      {"batch", {"--batch"}, CommandAction::Batch, ""},
+      {"batch-with-options", {"--fkt", "--batch", "--format=svg"}, CommandAction::Batch, ""},
+      {"batch-with-output", {"--batch", "-o", "A"}, CommandAction::Usage, "--batch l\xC3\xA6ser"},
+      {"batch-with-formula", {"--batch", "X", "0", "1"}, CommandAction::Usage, "ingen -o og ingen formel"},
+      {"batch-after-dashdash-is-a-formula", {"-o", "A", "--", "--batch", "0", "1"}, CommandAction::Draw, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -123,12 +128,54 @@ TEST(CommandLine, HelpVersionAndWrongUse) {
   }
 }
 
+// A batch line: the file, then the formulas in threes, with the batch's
+// options; the faults of the single command's words are its faults.
+TEST(CommandLine, BatchLines) {
+  const Parsed options = Parse({"--format", "png", "--fkt", "--batch"});
+  ASSERT_EQ(options.Action, CommandAction::Batch);
+  struct Case {
+    const char* id;
+    std::vector<std::string> words;
+    const char* problem;  // "" for a drawing
+  } cases[] = {
+      {"one-formula", {"A.SVG", "X", "0", "1"}, ""},
+      {"two-formulas", {"A", "X", "0", "1", "-Y", "-1", "--fkt"}, ""},
+      {"file-only", {"A.SVG"}, "ingen formel"},
+      {"empty-file-name", {"", "X", "0", "1"}, "filnavnet er tomt"},
+      {"range-end-missing", {"A", "X", "0"}, "FORMEL XMIN XMAX"},
+      {"standard-output-with-fkt", {"-", "X", "0", "1"}, "--fkt"},
+      {"seven",
+       {"A", "1", "0", "1", "2", "0", "1", "3", "0", "1", "4", "0", "1", "5", "0", "1", "6", "0", "1", "7", "0", "1"},
+       "h\xC3\xB8jst seks formler"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    control::CommandLine line{};
+    std::string problem;
+    const bool drawing = control::BatchLineCommand(c.words, options.Line, line, problem);
+    EXPECT_EQ(drawing, std::string(c.problem).empty()) << problem;
+    EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+    if (!drawing) continue;
+    EXPECT_EQ(line.Output, c.words[0]);
+    EXPECT_TRUE(line.FormatGiven);
+    EXPECT_EQ(line.Format, PlotFormat::Png);
+    EXPECT_TRUE(line.FormulaFile);
+    ASSERT_EQ(line.FormulaCount * 3 + 1, static_cast<int>(c.words.size()));
+    for (int i = 0; i < line.FormulaCount; ++i) {
+      EXPECT_EQ(line.Formulas[i].Text, c.words[i * 3 + 1]);
+      EXPECT_EQ(line.Formulas[i].XMin, c.words[i * 3 + 2]);
+      EXPECT_EQ(line.Formulas[i].XMax, c.words[i * 3 + 3]);
+    }
+  }
+}
+
 TEST(CommandLine, UsageTextIsDanishInCodePage865) {
   const std::string usage = control::LinesToUtf8(control::UsageText());
   EXPECT_EQ(usage.rfind("Brug: kurvex [TILVALG] -o FIL FORMEL XMIN XMAX [FORMEL XMIN XMAX ...]\n", 0), 0u);
   EXPECT_NE(usage.find("sk\xC3\xA6rm"), std::string::npos);
   EXPECT_EQ(usage.find("\xE2\x97\x99"), std::string::npos) << "no line end shown as the PC's picture of it";
   EXPECT_EQ(usage.back(), '\n');
+  EXPECT_NE(usage.find("kurvex [TILVALG] --batch"), std::string::npos);
 }
 
 }  // namespace

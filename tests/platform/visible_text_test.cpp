@@ -16,7 +16,10 @@ TEST(VisibleText, EveryControlCharacterIsShownEscaped) {
     size_t width;
   } cases[] = {
       {"plain", "X*SIN(X)", "X*SIN(X)", 8},
-      {"danish-letters-kept", "\xC3\x86\xC3\x98\xC3\x85 \xC3\xA6\xC3\xB8\xC3\xA5", "\xC3\x86\xC3\x98\xC3\x85 \xC3\xA6\xC3\xB8\xC3\xA5", 7},
+      {"danish-letters-kept",
+       "\xC3\x86\xC3\x98\xC3\x85 \xC3\xA6\xC3\xB8\xC3\xA5",
+       "\xC3\x86\xC3\x98\xC3\x85 \xC3\xA6\xC3\xB8\xC3\xA5",
+       7},
       {"euro-sign-kept", "\xE2\x82\xAC", "\xE2\x82\xAC", 1},
       {"osc-title", "\x1B]2;PWNED\x07", "\\033]2;PWNED\\007", 16},
       {"osc-clipboard", "\x1B]52;c;SGk=\x1B\\", "\\033]52;c;SGk=\\033\\", 19},

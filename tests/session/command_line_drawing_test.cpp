@@ -4,23 +4,18 @@
 // redirected to files, DISPLAY, WAYLAND_DISPLAY and TERM unset, in a
 // directory of its own. Every faulty use ends with its message and exit
 // code and writes nothing.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
 #include "control/command_line.h"
-#include "control/command_run.h"
-#include "platform/pc.h"
+#include "session/command_kit.h"
 #include "session/format_drawings.h"
 #include "testkit/picture.h"
 #include "testkit/session.h"
@@ -30,70 +25,7 @@ using namespace formattest;
 
 namespace {
 
-const std::string StdoutFile = "stdout.bin";
-const std::string StderrFile = "stderr.txt";
-
-struct CommandResult {
-  int ExitCode = -1;
-  std::string Stdout, Stderr;
-  std::vector<std::string> Files;  // what the run left in its directory, but its own two
-};
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      const std::string n = e->d_name;
-      if (n != "." && n != ".." && n != StdoutFile && n != StderrFile) names.push_back(n);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string Joined(const std::vector<std::string>& names) {
-  std::string s;
-  for (const std::string& n : names) s += n + " ";
-  return s;
-}
-
-// Runs `kurvex ARGS` as the entry point does with arguments, in `dir`.
-CommandResult RunCommandIn(const std::string& dir, const std::vector<std::string>& args) {
-  CommandResult result;
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(120);
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(StdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(StderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0) _exit(121);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("TERM");
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
-    static platform::Pc pc;
-    platform::ResetPc(pc, nullptr);
-    control::RunCommand(static_cast<int>(argv.size()), argv.data(), pc);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  ReadFile(dir + "/" + StdoutFile, result.Stdout);
-  ReadFile(dir + "/" + StderrFile, result.Stderr);
-  result.Files = FilesIn(dir);
-  return result;
-}
-
-std::vector<std::string> Args(std::vector<std::string> options, const std::vector<std::string>& formulas) {
-  options.insert(options.end(), formulas.begin(), formulas.end());
-  return options;
-}
+using namespace commandkit;
 
 // The interactive program's files for the drawing saved as `name`.
 struct Saved {
@@ -266,22 +198,6 @@ TEST(CommandLineDrawing, FaultsEndWithTheirMessageAndWriteNothing) {
   }
 }
 
-// No byte below 32 but the line end, no DEL, and no C1 control: neither a
-// byte 0x80..0x9f outside a UTF-8 character nor a character U+0080..U+009F.
-void ExpectNoControlBytes(const std::string& text) {
-  for (size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    const size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-    ASSERT_FALSE((b < 0x20 && b != '\n') || b == 0x7F) << "byte " << int(b) << " at " << i << " of " << text;
-    ASSERT_NE(length, 0u) << "byte " << int(b) << " outside a character at " << i << " of " << text;
-    ASSERT_LE(i + length, text.size()) << text;
-    for (size_t k = 1; k < length; ++k)
-      ASSERT_EQ(static_cast<unsigned char>(text[i + k]) & 0xC0, 0x80) << "cut character at " << i << " of " << text;
-    ASSERT_FALSE(b == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F) << "C1 character at " << i << " of " << text;
-    i += length;
-  }
-}
-
 // What a message shows of an argument never reaches the terminal as a
 // control: ESC, BEL, CSI, OSC, a raw C1 byte, the C1 character and DEL
 // come out escaped in every kind of message that shows an argument.
@@ -300,44 +216,40 @@ TEST(CommandLineDrawing, ControlCharactersInArgumentsAreShownEscaped) {
   };
   struct Kind {
     const char* id;
-    std::vector<std::string> (*args)(const std::string& h);
+    std::vector<std::string> args;  // "@" stands for the hostile text
     int exitCode;
     bool showsEveryEscape;  // false: only those of ASCII controls (a formula)
     int asciiExitCode = 0;  // where ASCII controls give another exit code than the others
   } kinds[] = {
-      {"unknown-option", [](const std::string& h) { return std::vector<std::string>{"--x" + h, "-o", "A.SVG", "X", "0", "1"}; },
-       control::ExitUsage, true},
-      {"unknown-format", [](const std::string& h) { return std::vector<std::string>{"--format", h, "-o", "A.SVG", "X", "0", "1"}; },
-       control::ExitUsage, true},
-      {"unknown-format-attached",
-       [](const std::string& h) { return std::vector<std::string>{"--format=" + h, "-o", "A.SVG", "X", "0", "1"}; },
-       control::ExitUsage, true},
+      {"unknown-option", {"--x@", "-o", "A.SVG", "X", "0", "1"}, control::ExitUsage, true},
+      {"unknown-format", {"--format", "@", "-o", "A.SVG", "X", "0", "1"}, control::ExitUsage, true},
+      {"unknown-format-attached", {"--format=@", "-o", "A.SVG", "X", "0", "1"}, control::ExitUsage, true},
       // A name with ASCII controls is a name: the file cannot be made in a
       // directory that is not there. A name with C1 controls has no code
       // page 865 bytes.
-      {"file-name",
-       [](const std::string& h) { return std::vector<std::string>{"-o", "none/A" + h + ".SVG", "X", "0", "1"}; },
-       control::ExitUsage, true, ENOENT},
-      {"lower-end", [](const std::string& h) { return std::vector<std::string>{"-o", "A.SVG", "X", h, "1"}; },
-       control::ExitDataError, true},
-      {"upper-end", [](const std::string& h) { return std::vector<std::string>{"-o", "A.SVG", "X", "0", "1" + h}; },
-       control::ExitDataError, true},
-      {"end-too-long",
-       [](const std::string& h) { return std::vector<std::string>{"-o", "A.SVG", "X", "0", h + "12345678901"}; },
-       control::ExitDataError, true},
+      {"file-name", {"-o", "none/A@.SVG", "X", "0", "1"}, control::ExitUsage, true, ENOENT},
+      {"lower-end", {"-o", "A.SVG", "X", "@", "1"}, control::ExitDataError, true},
+      {"upper-end", {"-o", "A.SVG", "X", "0", "1@"}, control::ExitDataError, true},
+      {"end-too-long", {"-o", "A.SVG", "X", "0", "@12345678901"}, control::ExitDataError, true},
       // A C1 character has no code page 865 byte: it becomes the formula
       // file's stand-in; a raw C1 byte is no UTF-8, and the formula is not shown.
-      {"formula", [](const std::string& h) { return std::vector<std::string>{"-o", "A.SVG", "X+" + h, "0", "1"}; },
-       control::ExitDataError, false},
+      {"formula", {"-o", "A.SVG", "X+@", "0", "1"}, control::ExitDataError, false},
+  };
+  // The arguments of kind `k` with `h` in them.
+  const auto argsOf = [](const Kind& k, const std::string& h) {
+    std::vector<std::string> args = k.args;
+    for (std::string& a : args)
+      if (const size_t at = a.find('@'); at != std::string::npos) a.replace(at, 1, h);
+    return args;
   };
   for (const Kind& k : kinds) {
     for (const Hostile& h : hostile) {
       SCOPED_TRACE(std::string(k.id) + " " + h.id);
       const TempDir dir;
-      const CommandResult r = RunCommandIn(dir.Path, k.args(h.text));
+      const CommandResult r = RunCommandIn(dir.Path, argsOf(k, h.text));
       const bool ascii = static_cast<unsigned char>(h.text[0]) < 0x80;
       EXPECT_EQ(r.ExitCode, ascii && k.asciiExitCode ? k.asciiExitCode : k.exitCode) << r.Stderr;
-      ExpectNoControlBytes(r.Stderr);
+      EXPECT_EQ(ControlFound(r.Stderr), "");
       if (k.showsEveryEscape || ascii) {
         EXPECT_NE(r.Stderr.find(h.shown), std::string::npos) << r.Stderr;
       }
