@@ -17,6 +17,10 @@ mode=${1:-test}
 run_packages=(
   g++ cmake ninja-build pkg-config gzip
   libncurses-dev libchafa-dev libsdl2-dev libpng-dev console-setup-linux
+  # the window's check of a Wayland display
+  libwayland-dev
+  # the window's title bar and close button where SDL draws them (libdecor)
+  libdecor-0-plugin-1-cairo
 )
 test_packages=(
   clang python3

@@ -118,25 +118,31 @@ TEST(ScreenImage, DrawingShowsThePaletteColours) {
   EXPECT_EQ(f.image->Pixels[1][1], 0xAA5500u);
 }
 
-TEST(ScreenImage, FitIsTheLargestWholeFactorCentred) {
+TEST(ScreenImage, FitIsTheLargestWholeFactorCentredOrTheWholeImageScaledDown) {
   struct Case {
     const char* id;
     int windowW, windowH, imageW, imageH;
     ImageFit want;
   } cases[] = {
-      {"drawing-exact-2", 1280, 960, 640, 480, {2, 0, 0}},
-      {"text-in-drawing-size", 1280, 960, 640, 400, {2, 0, 80}},
-      {"text-factor-1", 1000, 700, 640, 400, {1, 180, 150}},
-      {"just-below-3", 1919, 1439, 640, 480, {2, 319, 239}},
-      {"wide-3", 3000, 1300, 640, 400, {3, 540, 50}},
-      {"tall-limited-by-width", 700, 2000, 640, 480, {1, 30, 760}},
-      {"smaller-than-the-image", 600, 300, 640, 400, {1, -20, -50}},
+      {"drawing-exact-2", 1280, 960, 640, 480, {2, 0, 0, 1280, 960}},
+      {"text-in-drawing-size", 1280, 960, 640, 400, {2, 0, 80, 1280, 800}},
+      {"text-factor-1", 1000, 700, 640, 400, {1, 180, 150, 640, 400}},
+      {"just-below-3", 1919, 1439, 640, 480, {2, 319, 239, 1280, 960}},
+      {"wide-3", 3000, 1300, 640, 400, {3, 540, 50, 1920, 1200}},
+      {"tall-limited-by-width", 700, 2000, 640, 480, {1, 30, 760, 640, 480}},
+      // Smaller than the image: all of it, scaled down, letterboxed.
+      {"down-limited-by-height", 600, 300, 640, 400, {0, 60, 0, 480, 300}},
+      {"down-limited-by-width", 500, 400, 640, 480, {0, 0, 12, 500, 375}},
+      {"down-one-pixel-short", 639, 480, 640, 480, {0, 0, 0, 639, 479}},
+      {"nothing-to-show-in", 0, 0, 640, 480, {0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     const ImageFit got = FitImage(c.windowW, c.windowH, c.imageW, c.imageH);
     EXPECT_EQ(got.Factor, c.want.Factor) << c.id;
     EXPECT_EQ(got.Left, c.want.Left) << c.id;
     EXPECT_EQ(got.Top, c.want.Top) << c.id;
+    EXPECT_EQ(got.Width, c.want.Width) << c.id;
+    EXPECT_EQ(got.Height, c.want.Height) << c.id;
   }
 }
 

@@ -61,8 +61,22 @@ void PaintGraphImage(const platform::Pc& pc, ScreenImage& image) {
 }
 
 ImageFit FitImage(int windowWidth, int windowHeight, int imageWidth, int imageHeight) {
-  const int factor = std::max(1, std::min(windowWidth / imageWidth, windowHeight / imageHeight));
-  return ImageFit{factor, (windowWidth - imageWidth * factor) / 2, (windowHeight - imageHeight * factor) / 2};
+  windowWidth = std::max(0, windowWidth);
+  windowHeight = std::max(0, windowHeight);
+  const int factor = std::min(windowWidth / imageWidth, windowHeight / imageHeight);
+  int width = imageWidth * factor, height = imageHeight * factor;
+  if (factor == 0) {
+    // The side that limits keeps the window's length, the other follows the
+    // image's proportions.
+    if (windowWidth * imageHeight <= windowHeight * imageWidth) {
+      width = windowWidth;
+      height = windowWidth * imageHeight / imageWidth;
+    } else {
+      height = windowHeight;
+      width = windowHeight * imageWidth / imageHeight;
+    }
+  }
+  return ImageFit{factor, (windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
 }
 
 }  // namespace pixels

@@ -29,13 +29,18 @@ void PaintTextImage(const platform::Pc& pc, bool cursorOn, ScreenImage& image);
 // The graphics screen, every pixel in the colour of its palette entry.
 void PaintGraphImage(const platform::Pc& pc, ScreenImage& image);
 
-// Where an image goes in a window: scaled by Factor (at least 1) with its
-// top left corner at (Left, Top), centred; negative when the window is
-// smaller than the image.
+// Where an image goes in a window: Width x Height window pixels with the top
+// left corner at (Left, Top), centred on black. Factor is the largest whole
+// factor that fits (every image pixel a square of Factor x Factor); 0 where
+// the window is smaller than the image, which is then scaled down whole to
+// the largest size of its own proportions that fits (nearest neighbour),
+// never cut.
 struct ImageFit {
   int Factor;
   int Left;
   int Top;
+  int Width;
+  int Height;
 };
 
 ImageFit FitImage(int windowWidth, int windowHeight, int imageWidth, int imageHeight);

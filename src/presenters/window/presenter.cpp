@@ -1,51 +1,90 @@
 #include "presenters/window/presenter.h"
 
 #include <SDL.h>
-
+#include <SDL_vulkan.h>
+#include <dlfcn.h>
 #include <signal.h>
+
 #include <cstdlib>
+#include <vector>
 
 #include "platform/pc.h"
+#include "presenters/pixels/frame.h"
 #include "presenters/pixels/screen_image.h"
+#include "presenters/window/display_choice.h"
 #include "presenters/window/keys.h"
+#include "presenters/window/native_handles.h"
+#include "presenters/window/vulkan_stand_in.h"
+#include "presenters/window/wayland_canvas.h"
+#include "presenters/window/wayland_probe.h"
 
 namespace window {
 
 namespace {
 
-using pixels::ImageFit;
-using pixels::ScreenImage;
-
 const char* const WindowTitle = "KURVEX";
+// The one line on standard error when the display goes away under the
+// window (the compositor or X server ended, the connection broke).
+const char* const DisplayLostMessage = "kurvex: the display went away: the window is gone";
 constexpr Uint32 CursorBlinkMs = 266;  // the cursor is shown, then hidden, this long each
-constexpr int MaxRowPixels = platform::GraphWidth * 16;  // a picture scaled wider is cut at the right
+// A compositor that does not answer the probe within this is not used.
+constexpr int WaylandProbeMs = 1500;
 
 struct WindowPresenter final : platform::Presenter {
   SDL_Window* Window = nullptr;
+  VideoDriver Driver = VideoDriver::X11;
+  WaylandCanvas* Wayland = nullptr;  // the window's pixels on wayland
   bool Shown = false;
+  bool CloseRequested = false;
+  bool Lost = false;
   Uint32 BlinkStart = 0;
-  ScreenImage Image;
-  Uint32 Row[MaxRowPixels];  // one scaled row of the picture
+  SDL_Surface* Surface = nullptr;      // on x11: the window surface last drawn on
+  std::vector<uint32_t> Converted;     // on x11: the frame, for a surface of another pixel format
+  pixels::ScreenImage Image;
+  pixels::ShownFrame SurfaceFrame;     // on x11: what the window surface shows
 
   void WaitForKeys(platform::Pc& pc) override;
   void Shutdown(platform::Pc& pc, int exitCode) override;
 };
 
-bool HasEnv(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v;
+WindowPresenter ThePresenter;
+platform::Pc* ThePc = nullptr;  // for the X11 I/O error handler, which gets no context
+
+void NoteBreak(int) { platform::BreakRequested = 1; }
+
+[[noreturn]] void EndAtLostDisplay(platform::Pc& pc) {
+  ThePresenter.Lost = true;
+  platform::EndProgram(pc, 1, DisplayLostMessage);
 }
 
-// SDL chooses among its video drivers by this hint; only the two that show a
-// window on a desktop are ever tried.
-bool StartVideo(const char* driver) {
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver, SDL_HINT_OVERRIDE);
+// Xlib ends the process itself once a broken connection's handler returns:
+// the program ends first, as it does for a lost Wayland display.
+int OnX11IoError(void*) {
+  ThePresenter.Lost = true;
+  if (ThePc) EndAtLostDisplay(*ThePc);
+  std::exit(1);
+}
+
+// SDL loads Xlib at run time; the handler is set through the library it
+// loaded, so that the module need not link Xlib.
+void CatchLostX11Display() {
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  if (!xlib) return;
+  using Handler = int (*)(void*);
+  using SetHandler = Handler (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(OnX11IoError);
+  dlclose(xlib);
+}
+
+bool StartVideo(VideoDriver driver) {
+  if (driver == VideoDriver::Wayland && !WaylandCompositorUsable(std::getenv("WAYLAND_DISPLAY"), WaylandProbeMs))
+    return false;
+  // Only the one driver: SDL's own order would try others behind it.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, DriverName(driver), SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
   SDL_Quit();
   return false;
 }
-
-void NoteBreak(int) { platform::BreakRequested = 1; }
 
 // The window opens at the largest whole multiple of the drawing's size that
 // fits the desktop.
@@ -58,115 +97,190 @@ void InitialSize(int& width, int& height) {
   height = platform::GraphHeight * factor;
 }
 
-// Copies the image into the window surface, scaled by the whole factor
-// that fits, centred on black.
-void ShowImage(SDL_Window* window, const ScreenImage& image, Uint32 (&row)[MaxRowPixels]) {
-  SDL_Surface* s = SDL_GetWindowSurface(window);
+// On x11: the frame on SDL's window surface (shared memory with the X
+// server, no OpenGL), only its changed part repainted and sent.
+void ShowOnSurface(WindowPresenter& w, bool exposed) {
+  SDL_Surface* s = SDL_GetWindowSurface(w.Window);
   if (!s) return;
-  SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-  const ImageFit fit = pixels::FitImage(s->w, s->h, image.Width, image.Height);
-  const int x0 = SDL_max(0, fit.Left), x1 = SDL_min(s->w, fit.Left + image.Width * fit.Factor);
-  const int y0 = SDL_max(0, fit.Top), y1 = SDL_min(s->h, fit.Top + image.Height * fit.Factor);
-  if (x0 < x1 && SDL_LockSurface(s) == 0) {
-    const int width = SDL_min(x1 - x0, MaxRowPixels);
-    int madeFor = -1;
-    for (int y = y0; y < y1; ++y) {
-      const int sy = (y - fit.Top) / fit.Factor;
-      if (sy != madeFor) {
-        for (int x = 0; x < width; ++x) row[x] = image.Pixels[sy][(x + x0 - fit.Left) / fit.Factor];
-        madeFor = sy;
-      }
-      Uint8* out = static_cast<Uint8*>(s->pixels) + y * s->pitch + x0 * s->format->BytesPerPixel;
-      SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_RGB888, row, width * 4, s->format->format, out, s->pitch);
-    }
-    SDL_UnlockSurface(s);
+  if (s != w.Surface) w.SurfaceFrame.Valid = false;  // a new surface holds nothing yet
+  w.Surface = s;
+  const bool direct = s->format->format == SDL_PIXELFORMAT_RGB888 || s->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if (SDL_LockSurface(s) != 0) return;
+  pixels::PixelRect r;
+  if (direct) {
+    r = pixels::UpdateFrame(w.Image, static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch / 4, w.SurfaceFrame);
+  } else {
+    w.Converted.resize(static_cast<size_t>(s->w) * s->h);
+    if (!w.SurfaceFrame.Valid) w.Converted.assign(w.Converted.size(), 0);
+    r = pixels::UpdateFrame(w.Image, w.Converted.data(), s->w, s->h, s->w, w.SurfaceFrame);
+    if (!pixels::IsEmpty(r))
+      SDL_ConvertPixels(r.Width, r.Height, SDL_PIXELFORMAT_RGB888, w.Converted.data() + r.Top * s->w + r.Left,
+                        s->w * 4, s->format->format,
+                        static_cast<Uint8*>(s->pixels) + r.Top * s->pitch + r.Left * s->format->BytesPerPixel,
+                        s->pitch);
   }
-  SDL_UpdateWindowSurface(window);
+  SDL_UnlockSurface(s);
+  if (exposed) r = pixels::PixelRect{0, 0, s->w, s->h};
+  if (pixels::IsEmpty(r)) return;
+  const SDL_Rect rect{r.Left, r.Top, r.Width, r.Height};
+  SDL_UpdateWindowSurfaceRects(w.Window, &rect, 1);
+}
+
+// The window's size in real pixels and in the desktop's units.
+void WindowPixels(SDL_Window* window, int& width, int& height, int& scale) {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  SDL_GetWindowSizeInPixels(window, &width, &height);
+  scale = w > 0 && width % w == 0 && width / w >= 1 ? width / w : 1;
 }
 
 bool CursorPhaseOn(const WindowPresenter& w) { return (SDL_GetTicks() - w.BlinkStart) / CursorBlinkMs % 2 == 0; }
 
-void Draw(WindowPresenter& w, const platform::Pc& pc) {
+void Draw(WindowPresenter& w, platform::Pc& pc, bool exposed) {
   if (!w.Shown) {
     SDL_ShowWindow(w.Window);
+    // Set again once shown: a hidden window's minimum never reaches a
+    // compositor whose decorations SDL draws itself (libdecor).
+    SDL_SetWindowMinimumSize(w.Window, platform::GraphWidth, platform::GraphHeight);
     w.Shown = true;
   }
   if (pc.Graph.Active)
     pixels::PaintGraphImage(pc, w.Image);
   else
     pixels::PaintTextImage(pc, CursorPhaseOn(w), w.Image);
-  ShowImage(w.Window, w.Image, w.Row);
+  if (w.Wayland) {
+    int width, height, scale;
+    WindowPixels(w.Window, width, height, scale);
+    if (!ShowOnWayland(*w.Wayland, w.Image, width, height, scale)) EndAtLostDisplay(pc);
+  } else {
+    ShowOnSurface(w, exposed);
+  }
 }
 
-// Acts on one event; true when the picture must be drawn again.
-bool HandleEvent(platform::Pc& pc, const SDL_Event& e) {
+enum class Redraw { No, Changed, Exposed };
+
+// Acts on one event; says whether the picture must be drawn again.
+Redraw HandleEvent(WindowPresenter& w, platform::Pc& pc, const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
+      // SDL quits after a close request, and on its own when the display
+      // is gone.
+      if (!w.CloseRequested) EndAtLostDisplay(pc);
       platform::BreakRequested = 1;
-      return false;
+      return Redraw::No;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) platform::BreakRequested = 1;
-      return e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-             e.window.event == SDL_WINDOWEVENT_SHOWN;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          w.CloseRequested = true;
+          platform::BreakRequested = 1;
+          return Redraw::No;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+          return Redraw::Exposed;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          return Redraw::Changed;
+        default:
+          return Redraw::No;
+      }
     case SDL_KEYDOWN: {
       platform::KeyEvent key;
       const WindowKey k = PcKeyOfPress(e.key.keysym, key);
       if (k == WindowKey::Break) platform::BreakRequested = 1;
       if (k == WindowKey::Key) platform::PushKey(pc, key);
-      return false;
+      return Redraw::No;
     }
     case SDL_TEXTINPUT:
       PushTypedText(pc, e.text.text);
-      return false;
+      return Redraw::No;
     default:
-      return false;
+      return Redraw::No;
   }
 }
 
+Redraw Worse(Redraw a, Redraw b) { return a > b ? a : b; }
+
 void WindowPresenter::WaitForKeys(platform::Pc& pc) {
+  ThePc = &pc;
   BlinkStart = SDL_GetTicks();  // a fresh wait shows the cursor at once
-  Draw(*this, pc);
-  bool cursorOn = true;
+  Draw(*this, pc, false);
+  // Between events the program sleeps until the cursor's next blink (on the
+  // drawing, until the next event); each blink repaints the cursor's cell.
   while (!platform::KeyWaiting(pc) && !platform::BreakRequested) {
     const Uint32 inPhase = (SDL_GetTicks() - BlinkStart) % CursorBlinkMs;
     SDL_Event e;
-    bool redraw = false;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(CursorBlinkMs - inPhase))) {
-      redraw = HandleEvent(pc, e);
-      while (SDL_PollEvent(&e)) redraw = HandleEvent(pc, e) || redraw;
+    Redraw redraw = Redraw::No;
+    if (SDL_WaitEventTimeout(&e, pc.Graph.Active ? -1 : static_cast<int>(CursorBlinkMs - inPhase))) {
+      redraw = HandleEvent(*this, pc, e);
+      while (SDL_PollEvent(&e)) redraw = Worse(redraw, HandleEvent(*this, pc, e));
     }
     if (platform::KeyWaiting(pc) || platform::BreakRequested) break;
-    const bool phase = CursorPhaseOn(*this);
-    if (redraw || (!pc.Graph.Active && phase != cursorOn)) Draw(*this, pc);
-    cursorOn = phase;
+    Draw(*this, pc, redraw == Redraw::Exposed);
   }
 }
 
 void WindowPresenter::Shutdown(platform::Pc&, int) {
+  // A display that is gone is not talked to again.
+  if (Lost) return;
+  CloseWaylandCanvas(Wayland);
+  Wayland = nullptr;
   SDL_DestroyWindow(Window);
   Window = nullptr;
   SDL_Quit();
 }
 
+SDL_Window* MakeWindow(VideoDriver driver) {
+  int width, height;
+  InitialSize(width, height);
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (driver == VideoDriver::Wayland) {
+    const char* standIn = VulkanStandInFile();
+    // Loaded first, SDL takes it as its Vulkan library for the window.
+    if (standIn && SDL_Vulkan_LoadLibrary(standIn) == 0) {
+      if (SDL_Window* window =
+              SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags | SDL_WINDOW_VULKAN))
+        return window;
+      SDL_Vulkan_UnloadLibrary();
+    }
+  }
+  return SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+}
+
+// The window's own pixels on wayland; false when they cannot be had.
+bool OpenCanvas(WindowPresenter& w) {
+  if (w.Driver != VideoDriver::Wayland) return true;
+  wl_display* display;
+  wl_surface* surface;
+  if (!WaylandHandles(w.Window, display, surface)) return false;
+  w.Wayland = OpenWaylandCanvas(display, surface);
+  return w.Wayland != nullptr;
+}
+
 }  // namespace
 
 platform::Presenter* OpenWindowPresenter() {
-  // Without a display to talk to SDL is not even started.
-  const bool x11 = HasEnv("DISPLAY"), wayland = HasEnv("WAYLAND_DISPLAY");
-  if (!x11 && !wayland) return nullptr;
+  const DriverList drivers =
+      DriversToTry(std::getenv("SDL_VIDEODRIVER"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
   // Ctrl+C in the terminal the program was started from is the break, as in
   // the window; SDL must not turn the signal into a quit event of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (!(x11 && StartVideo("x11")) && !(wayland && StartVideo("wayland"))) return nullptr;
-  int width, height;
-  InitialSize(width, height);
-  SDL_Window* window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-  if (!window) {
+  // On x11 the window surface is the X server's shared memory, not an
+  // OpenGL texture (SDL would otherwise start a software rasteriser).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  WindowPresenter& w = ThePresenter;
+  int i = 0;
+  while (i < drivers.Count && !StartVideo(drivers.Drivers[i])) ++i;
+  if (i == drivers.Count) return nullptr;
+  w.Driver = drivers.Drivers[i];
+  w.Window = MakeWindow(w.Driver);
+  if (!w.Window || !OpenCanvas(w)) {
+    if (w.Window) SDL_DestroyWindow(w.Window);
+    w.Window = nullptr;
     SDL_Quit();
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(window, platform::GraphWidth, platform::GraphHeight);
+  SDL_SetWindowMinimumSize(w.Window, platform::GraphWidth, platform::GraphHeight);
+  if (w.Driver == VideoDriver::X11) CatchLostX11Display();
   SDL_StartTextInput();
   // Without SA_RESTART, so that a save waiting for a FIFO's reader is
   // interrupted and ends as the break.
@@ -174,9 +288,7 @@ platform::Presenter* OpenWindowPresenter() {
   action.sa_handler = NoteBreak;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
-  static WindowPresenter presenter;
-  presenter.Window = window;
-  return &presenter;
+  return &w;
 }
 
 }  // namespace window
