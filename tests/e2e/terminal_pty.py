@@ -1,18 +1,26 @@
 #!/usr/bin/env python3
 """Runs KURVEX on a pseudo-terminal of its own that plays a terminal: it
-answers (or leaves unanswered) the picture queries, which come with the
-first drawing, types the keys of two entry cycles with a saved formula
-file, and checks what the program sent.
+answers (or leaves unanswered) the queries the program sends once at
+start, before its first screen, types the keys of two entry cycles with a
+saved formula file, and checks what the program sent.
 
-Usage: terminal_pty.py KURVEX WORKDIR sixels|kitty|silent
-  sixels  the terminal answers the device attributes query with attribute 4:
-          the drawing must come as sixels
-  kitty   the terminal answers the kitty graphics query with OK: the drawing
-          must come as a kitty image, deleted again when text mode returns
-  silent  the terminal answers nothing in time (its replies come late, while
-          the user types): the drawing must come as braille symbols
+Usage: terminal_pty.py KURVEX WORKDIR sixels|kitty|silent|palette
+  sixels   the terminal answers the device attributes query with attribute
+           4 and keeps a 24-bit ink (DECRQSS): the drawing must come as
+           sixels, the text in exact 24-bit colours
+  kitty    the terminal answers the kitty graphics query with OK: the
+           drawing must come as a kitty image, deleted again when text mode
+           returns; the text in the 256-colour palette (TERM says 256)
+  silent   the terminal answers nothing in time (its replies come late,
+           while the user types): the drawing must come as braille symbols,
+           the text in the 256-colour palette
+  palette  TERM names 8 colours; the terminal tells its 16 (OSC 4, xterm's)
+           and stores no 24-bit ink: the text in the pair of those colours
+           that reads at least as well as brown on light grey (red on light
+           grey), never the palette's yellow
 Either way no byte of a reply may reach the formula window: the saved
-formula file holds exactly the typed formula.
+formula file holds exactly the typed formula. Ink and paper always come in
+SGR sequences of their own.
 """
 import fcntl
 import os
@@ -26,12 +34,26 @@ import time
 KURVEX, WORKDIR, MODE = sys.argv[1], sys.argv[2], sys.argv[3]
 DA1_QUERY = b"\x1b[c"
 KITTY_QUERY = b"\x1b_Gi=31"
+SGR_QUERY = b"\x1bP$qm\x1b\\"
+PALETTE_QUERY = re.compile(rb"\x1b\]4;([0-9]+);\?\x1b\\")
+XTERM_PALETTE = ["0000/0000/0000", "cdcd/0000/0000", "0000/cdcd/0000", "cdcd/cdcd/0000", "0000/0000/eeee",
+                 "cdcd/0000/cdcd", "0000/cdcd/cdcd", "e5e5/e5e5/e5e5", "7f7f/7f7f/7f7f", "ffff/0000/0000",
+                 "0000/ffff/0000", "ffff/ffff/0000", "5c5c/5c5c/ffff", "ffff/0000/ffff", "0000/ffff/ffff",
+                 "ffff/ffff/ffff"]
 LATE_REPLIES = b"\x1b[?62;4;22c\x1b_Gi=31;OK\x1b\\"
 BRAILLE = re.compile(rb"\xe2[\xa0-\xa3][\x80-\xbf]")
 SIXELS = re.compile(rb"\x1bP[0-9;]*q")
 KITTY = re.compile(rb"\x1b_Ga=T")
 KITTY_DELETE = b"\x1b_Ga=d\x1b\\"
-PICTURE = {"sixels": SIXELS, "kitty": KITTY, "silent": BRAILLE}[MODE]
+PICTURE = {"sixels": SIXELS, "kitty": KITTY, "silent": BRAILLE, "palette": BRAILLE}[MODE]
+# The text screen's brown on light grey as the terminal is told it.
+BROWN_ON_GREY = {"sixels": b"\x1b[38;2;170;85;0m\x1b[48;2;170;170;170m",
+                 "kitty": b"\x1b[38;5;130m\x1b[48;5;250m",
+                 "silent": b"\x1b[38;5;130m\x1b[48;5;250m",
+                 "palette": b"\x1b[31m\x1b[47m"}[MODE]
+SGR = re.compile(rb"\x1b\[[0-9;:]*m")
+# One colour, a reset, or ncurses's own return to the terminal's colours.
+SINGLE_SGR = re.compile(rb"\x1b\[(?:0|1|39;49|[349][0-7]|10[0-7]|[34]8;5;[0-9]+|[34]8;2;[0-9]+;[0-9]+;[0-9]+)?m")
 CTRL_END = b"\x1b[1;5F"
 F1 = b"\x1bOP"
 
@@ -48,8 +70,9 @@ if pid == 0:
     fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 30, 100, 800, 480))
     os.chdir(WORKDIR)
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM")}
-    env.update(TERM="xterm-256color", LC_ALL="C.UTF-8")
-    for k in ("TERM_PROGRAM", "VTE_VERSION", "KITTY_WINDOW_ID", "TMUX", "WT_SESSION"):
+    env.update(TERM="xterm" if MODE == "palette" else "xterm-256color", LC_ALL="C.UTF-8")
+    for k in ("TERM_PROGRAM", "VTE_VERSION", "KITTY_WINDOW_ID", "TMUX", "STY", "WT_SESSION", "XTERM_VERSION",
+              "KONSOLE_VERSION"):
         env.pop(k, None)
     os.execve(KURVEX, [KURVEX], env)
 
@@ -75,10 +98,21 @@ def pump(seconds):
         before = len(out)
         out += chunk
         if DA1_QUERY in out[max(0, before - 3):]:
-            if MODE == "sixels":
-                os.write(fd, b"\x1b[?62;4;22c")
+            # The answers in the order of the queries, the attributes last.
+            queries = out[out.rfind(KITTY_QUERY) if KITTY_QUERY in out else 0:]
+            answer = b""
             if MODE == "kitty":
-                os.write(fd, b"\x1b_Gi=31;OK\x1b\\\x1b[?62;22c")
+                answer += b"\x1b_Gi=31;OK\x1b\\"
+            if MODE == "sixels" and SGR_QUERY in queries:
+                answer += b"\x1bP1$r0;38:2::1:2:3m\x1b\\"
+            if MODE == "palette":
+                if SGR_QUERY in queries:
+                    answer += b"\x1bP1$r0m\x1b\\"  # the 24-bit ink was not kept
+                for n in PALETTE_QUERY.findall(queries):
+                    answer += b"\x1b]4;%s;rgb:%s\x1b\\" % (n, XTERM_PALETTE[int(n)].encode())
+            if MODE != "silent":
+                answer += b"\x1b[?62;4;22c" if MODE == "sixels" else b"\x1b[?62;22c"
+            os.write(fd, answer)
 
 
 def wait_for(pattern, what, mark=0):
@@ -104,8 +138,18 @@ def typed(keys, pause=0.15):
 
 
 wait_for(rb"Velkommen", "welcome screen")
-if KITTY_QUERY in out or DA1_QUERY in out:
-    fail("the terminal was asked before a drawing needs to know")
+welcome = out.index(b"Velkommen")
+if DA1_QUERY not in out[:welcome] or KITTY_QUERY not in out[:welcome]:
+    fail("the terminal was not asked at start, before the first screen")
+if out[:welcome].index(KITTY_QUERY) > out[:welcome].index(DA1_QUERY):
+    fail("the device attributes were not asked last")
+if MODE == "palette" and len(PALETTE_QUERY.findall(out[:welcome])) != 16:
+    fail("the 16 ANSI colours were not asked")
+if MODE != "palette" and PALETTE_QUERY.search(out):
+    fail("the palette was asked where terminfo names 256 colours")
+for query in re.findall(rb"\x1b\]4;[^\x1b]*", out):
+    if not re.fullmatch(rb"\x1b\]4;[0-9]+;\?", query):
+        fail("the palette was changed: %r" % query)
 if MODE == "silent":
     typed([LATE_REPLIES])  # long after the probe gave up
 typed([b" "])
@@ -119,12 +163,13 @@ mark = len(out)
 typed([CTRL_END])
 wait_for(PICTURE, "drawing as " + MODE, mark)
 first_drawing = out[mark:]
-if KITTY_QUERY not in first_drawing or DA1_QUERY not in first_drawing:
-    fail("the terminal was not asked what it can show")
-if first_drawing.index(KITTY_QUERY) > first_drawing.index(DA1_QUERY):
-    fail("the device attributes were not asked last")
-if first_drawing.index(DA1_QUERY) > PICTURE.search(first_drawing).start():
-    fail("the picture came before the terminal was asked")
+if DA1_QUERY in out[welcome:]:
+    fail("the terminal was asked again")
+if BROWN_ON_GREY not in out[welcome:mark]:
+    fail("the text screen is not told as %r" % BROWN_ON_GREY)
+for sgr in SGR.findall(out):
+    if not SINGLE_SGR.fullmatch(sgr):
+        fail("a colour in an SGR sequence with more: %r" % sgr)
 for other in (SIXELS, KITTY, BRAILLE):
     if other is not PICTURE and other.search(first_drawing):
         fail("another kind of picture than %s: %r" % (MODE, other.pattern))

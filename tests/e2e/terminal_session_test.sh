@@ -23,10 +23,10 @@ for r in 3 4 5 6 7; do
 done
 
 # The cursor waits on the window's first cell; the screen is brown on light
-# grey: in tmux (TERM=tmux-256color) the 256-colour palette's nearest,
-# 130 (#AF5F00) on 248 (#A8A8A8).
+# grey: in tmux (TERM=tmux-256color) the 256-colour palette's nearest pair
+# that reads at least as well, 130 (#AF5F00) on 250 (#BCBCBC).
 [ "$(tmux -L "$server" display -p -t k '#{cursor_x},#{cursor_y}')" = "23,2" ] || fail "cursor not at column 24, row 3"
-brown_on_grey_256=$'^\e\\[38;5;130m\e\\[48;5;248m Variable: X'
+brown_on_grey_256=$'^\e\\[38;5;130m\e\\[48;5;250m Variable: X'
 screen_colours | sed -n 1p | grep -qE "$brown_on_grey_256" || fail "screen not brown on light grey: $(screen_colours | sed -n 1p | cat -v)"
 
 text 'x*sin(x) æøå ÆØÅ'
@@ -66,10 +66,12 @@ wait_end
 [ "$rc" = 0 ] || fail "exit code $rc in the C locale"
 expect_terminal_given_back "C locale"
 
-# A terminal description of 8 colours: the 16 ANSI colours (brown is ANSI
-# yellow); the same description in a terminal that names itself as xterm
-# does (XTERM_VERSION): the 256-colour palette.
-for case in "screen|"$'^\e\\[(33;47|33m\e\\[47)m Variable: X' "xterm XTERM_VERSION=379|$brown_on_grey_256"; do
+# A terminal description of 8 colours: inside tmux, which tells no palette,
+# xterm's colours are assumed, where brown on light grey reads well only as
+# red on light grey (ANSI yellow would be unreadable); the same description
+# in a terminal that names itself as xterm does (XTERM_VERSION): the
+# 256-colour palette.
+for case in "screen|"$'^\e\\[(31;47|31m\e\\[47)m Variable: X' "xterm XTERM_VERSION=379|$brown_on_grey_256"; do
   term=${case%%|*}
   type_line clear
   run_kurvex "env TERM=$term"

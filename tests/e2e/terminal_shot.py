@@ -14,9 +14,12 @@ background, so everything of the program's screen is what is not black.
   terminal_shot.py symbols SHOT
         the drawing in braille symbols: white paper with light red and cyan
         dots in the 256-colour palette's colours
-  terminal_shot.py text SHOT
-        the text screen in the 256-colour palette's brown (#AF5F00) on light
-        grey (#A8A8A8), not in the terminal's ANSI yellow
+  terminal_shot.py text SHOT [LEAST]
+        the text screen of 80 x 25 cells, mostly one paper, and in every cell
+        that holds ink the ink reads on its paper with a contrast of at least
+        LEAST (default 2.20: brown on light grey, the program's own pair, has
+        2.25 : 1, and a terminal's own drawing of exact colours may lose a
+        little, as mlterm shows #AAAAAA as #A8A8A8)
 
 Exit code 0 when the check holds, 1 (with the reason on standard error)
 when not.
@@ -30,6 +33,7 @@ from window_shot import read_png  # noqa: E402  (the golden surface's reader)
 GRAPH_W, GRAPH_H = 640, 480
 BLACK, WHITE = 0x000000, 0xFFFFFF
 TOLERANCE = 2  # a level given in whole percents comes back within this
+BLEND_CONTRAST = 1.1  # less is a neighbour's smoothed edge, no ink of the cell's own
 
 
 class Fail(Exception):
@@ -146,14 +150,56 @@ def cmd_symbols(shot):
     print("braille drawing of %d x %d pixels" % (w, h))
 
 
-def cmd_text(shot):
-    w, h, counts = picture_colours(shot)
-    grey, brown = counts.get(0xA8A8A8, 0), counts.get(0xAF5F00, 0)
-    if grey < w * h * 8 // 10 or brown < 500:
-        top3 = sorted(counts.items(), key=lambda kv: -kv[1])[:3]
-        raise Fail("not brown on light grey: %d grey, %d brown pixels; most: %s"
-                   % (grey, brown, ["%06X:%d" % kv for kv in top3]))
-    print("text screen of %d x %d pixels, brown on light grey" % (w, h))
+def linear(level):
+    c = level / 255
+    return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+
+
+def luminance(p):
+    return 0.2126 * linear(p >> 16) + 0.7152 * linear((p >> 8) & 255) + 0.0722 * linear(p & 255)
+
+
+def contrast(a, b):
+    la, lb = luminance(a), luminance(b)
+    return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
+
+
+def cmd_text(shot, least="2.20"):
+    least = float(least)
+    _, _, rows = read_ppm(shot)
+    left, top, w, h = picture(rows)
+    if w % 80 or h % 25:
+        raise Fail("the text screen is %d x %d pixels at (%d, %d), no 80 x 25 cells" % (w, h, left, top))
+    cw, ch = w // 80, h // 25
+    inked, worst = 0, None
+    papers = {}
+    for r in range(25):
+        for c in range(80):
+            counts = {}
+            for y in range(top + r * ch, top + (r + 1) * ch):
+                # Without the cell's outer columns, where a neighbour's
+                # smoothed edge may reach.
+                for p in rows[y][left + c * cw + 1:left + (c + 1) * cw - 1]:
+                    counts[p] = counts.get(p, 0) + 1
+            paper = max(counts, key=counts.get)
+            papers[paper] = papers.get(paper, 0) + 1
+            # A smoothed glyph's edges blend into the paper; its ink is the
+            # colour that stands out most. A neighbour's edge reaching into
+            # a blank cell stands out hardly at all.
+            others = [p for p in counts if p != paper]
+            if not others or max(contrast(p, paper) for p in others) < BLEND_CONTRAST:
+                continue
+            ink = max(others, key=lambda p: contrast(p, paper))
+            inked += 1
+            if worst is None or contrast(ink, paper) < worst[0]:
+                worst = (contrast(ink, paper), c + 1, r + 1, ink, paper)
+    if inked < 100:
+        raise Fail("only %d cells hold ink" % inked)
+    if worst[0] < least:
+        raise Fail("cell (%d, %d): ink %06X on %06X has a contrast of only %.2f : 1" % (worst[1:] + (worst[0],)))
+    paper, cells = max(papers.items(), key=lambda kv: kv[1])
+    print("text screen of %d x %d cells of %d x %d pixels, mostly on %06X; the least contrast %.2f : 1 at (%d, %d)"
+          % (80, 25, cw, ch, paper, worst[0], worst[1], worst[2]))
 
 
 def main():

@@ -3,9 +3,9 @@
 # user types and read back from screenshots (ImageMagick's import): with
 # sixels (xterm -ti vt340) the drawing is the graphics surface pixel for
 # pixel at a whole factor, or reduced where the window is too small, with
-# no line or label lost; without sixels it is braille; the text screen is
-# brown on light grey from the 256-colour palette. The xterm's background
-# is black, so the picture's white shows where it lies.
+# no line or label lost; without sixels it is braille; the text screen
+# reads in every cell at least as well as brown on light grey. The xterm's
+# background is black, so the picture's white shows where it lies.
 # Usage: terminal_xterm_test.sh KURVEX SOURCE-DIR
 # With KURVEX_KEEP_SHOTS=DIR the last screenshot of each check is kept there.
 set -euo pipefail
@@ -32,7 +32,7 @@ start_xterm() {
   local name=$1
   shift
   mkdir "$work/$name"
-  xterm "$@" -fa 'DejaVu Sans Mono' -fs 10 -bg black -fg white -e sh -c \
+  xterm "$@" -fa 'DejaVu Sans Mono:antialias=false' -fs 10 -bg black -fg white -e sh -c \
     "cd '$work/$name' && env -u DISPLAY '$kurvex'; echo \$? > rc; sleep 600" &
   client_pid=$!
   wid=""

@@ -100,6 +100,9 @@ TEST(TerminalKeys, RepliesOfTheStartUpQueriesNeverBecomeKeys) {
       {"kitty-ok", "\x1b_Gi=31;OK\x1b\\", {}},
       {"kitty-error", "\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\", {}},
       {"osc-bel", "\x1b]11;rgb:0000/0000/0000\x07", {}},
+      {"palette-colour", "\x1b]4;3;rgb:cdcd/cdcd/0000\x1b\\" "q", {{0, 'q'}}},
+      {"sgr-report", "\x1bP1$r0;38:2::1:2:3m\x1b\\", {}},
+      {"capability-report", "\x1bP1+r524742\x1b\\" "z", {{0, 'z'}}},
       {"reply-then-key", "\x1b[?1;2c" "a", {{0, 'a'}}},
       {"unfinished-reply", "\x1b_Gi=31;O", {}},
   };
@@ -177,6 +180,40 @@ TEST(ProbeReplies, KittyAndSixelsAreReadFromTheReplies) {
     EXPECT_EQ(r.SixelWidthMax, c.SixelWidth) << c.Id;
     EXPECT_EQ(r.SixelHeightMax, c.SixelHeight) << c.Id;
   }
+}
+
+// The colours a terminal tells: the SGR it keeps after a 24-bit ink, the
+// capabilities it names, its ANSI colours in any number of hex digits.
+TEST(ProbeReplies, ColoursAreReadFromTheReplies) {
+  struct Case {
+    const char* Id;
+    std::string Bytes;
+    bool Direct, Indexed;
+    uint16_t Mask;
+  } cases[] = {
+      {"xterm-sgr-colons", "\x1bP1$r0;38:2::1:2:3m\x1b\\", true, false, 0},
+      {"kitty-sgr", "\x1bP1$r38:2:1:2:3m\x1b\\", true, false, 0},
+      {"semicolons", "\x1bP1$r0;38;2;1;2;3m\x1b\\", true, false, 0},
+      {"mlterm-256", "\x1bP1$r0;38;5;16m\x1b\\", false, true, 0},
+      {"sgr-refused", "\x1bP0$r\x1b\\", false, false, 0},
+      {"sgr-unfinished", "\x1bP1$r0;38;2;1;2;3m", false, false, 0},
+      {"rgb-capability", "\x1bP1+r524742=383838\x1b\\", true, false, 0},
+      {"tc-capability", "\x1bP1+r5463\x1b\\", true, false, 0},
+      {"capability-unknown", "\x1bP0+r524742\x1b\\", false, false, 0},
+      {"two-colours-st-and-bel", "\x1b]4;0;rgb:0000/0000/0000\x1b\\\x1b]4;15;rgb:ff/ff/ff\x07", false, false, 0x8001},
+      {"colour-unfinished", "\x1b]4;7;rgb:e5e5/e5e5/e5", false, false, 0},
+      {"colour-out-of-range", "\x1b]4;16;rgb:0000/0000/0000\x07", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    const ProbeReply r = ScanProbeReply(c.Bytes);
+    EXPECT_EQ(r.Direct, c.Direct) << c.Id;
+    EXPECT_EQ(r.Indexed, c.Indexed) << c.Id;
+    EXPECT_EQ(r.PaletteMask, c.Mask) << c.Id;
+  }
+  const ProbeReply r = ScanProbeReply("\x1b]4;3;rgb:cdcd/cdcd/0000\x1b\\\x1b]4;8;rgb:5/5/5\x07\x1b]4;9;rgb:fff/800/000\x07");
+  EXPECT_EQ(r.Palette[3], 0xCDCD00u);
+  EXPECT_EQ(r.Palette[8], 0x555555u);
+  EXPECT_EQ(r.Palette[9], 0xFF8000u);
 }
 
 }  // namespace

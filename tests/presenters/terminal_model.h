@@ -29,6 +29,7 @@ struct Terminal {
   int Row = 0, Col = 0;
   long Ink = Default, Paper = Default;
   bool Reverse = false;
+  bool Bold = false;  // shows ANSI inks 0..7 as their bright forms, as xterm does
   bool CursorShown = true;
   int Written = 0;  // cells written by the last Feed
 
@@ -80,8 +81,9 @@ struct Terminal {
       char32_t u = len == 1 ? c : c & (0x7F >> len);
       for (int k = 1; k < len && i + k < b.size(); ++k) u = (u << 6) | (static_cast<unsigned char>(b[i + k]) & 0x3F);
       i += len;
+      const long ink = Bold && Ink >= 0 && Ink < 8 ? Ink + 8 : Ink;
       if (Row >= 0 && Row < Height && Col >= 0 && Col < Width)
-        At(Col, Row) = Cell{u, Reverse ? Paper : Ink, Reverse ? Ink : Paper};
+        At(Col, Row) = Cell{u, Reverse ? Paper : ink, Reverse ? ink : Paper};
       ++Col;
       ++Written;
     }
@@ -99,7 +101,8 @@ struct Terminal {
     if (final != 'm' || priv) return;
     for (size_t k = 0; k < n.size(); ++k) {
       const int a = n[k];
-      if (a == 0) Ink = Paper = Default, Reverse = false;
+      if (a == 0) Ink = Paper = Default, Reverse = Bold = false;
+      else if (a == 1) Bold = true;
       else if (a == 7) Reverse = true;
       else if (a == 27) Reverse = false;
       else if (a >= 30 && a <= 37) Ink = a - 30;

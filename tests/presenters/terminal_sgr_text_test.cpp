@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "platform/pc.h"
@@ -29,8 +30,10 @@ struct Screen {
 };
 
 std::string Bytes(const Pc& pc, ColourMode mode, SgrCells& shown) {
+  auto colours = std::make_unique<TextColours>();
+  StartTextColours(*colours, mode, XtermPalette);
   termtest::Captured c;
-  PutSgrText(c.Out, pc, mode, shown);
+  PutSgrText(c.Out, pc, *colours, shown);
   return c.Take();
 }
 
@@ -52,9 +55,14 @@ void ExpectCells(const termtest::Terminal& t, const Want* wants, size_t n, const
 }
 
 // Brown on light grey, a Danish letter, and a white-on-blue frame corner in
-// the last column; the 256 colours are the palette's nearest to the EGA
-// colours: brown #AA5500 -> 130 (#AF5F00), light grey #AAAAAA -> 248
-// (#A8A8A8), white -> 231, blue #0000AA -> 19 (#0000AF).
+// the last column. In 256 colours each pair is the nearest that reads at
+// least as well as the EGA pair: brown #AA5500 -> 130 (#AF5F00) on light
+// grey #AAAAAA -> 250 (#BCBCBC), since 248 (#A8A8A8, the nearest grey)
+// gives only 1.98 : 1 of the 2.25 : 1; white on blue #0000AA -> 231 on 18
+// (#000087). In xterm's 16 colours brown on grey becomes red (#CD0000) on
+// its light grey (#E5E5E5), its yellow (#CDCD00) being unreadable there,
+// and white on blue white on black, xterm's blue (#0000EE) being too light;
+// with 8 colours the same, a bright ink bold.
 TEST(TerminalSgrText, EveryCellInTheColoursOfTheMode) {
   Screen s;
   Pc& pc = *s.pc;
@@ -73,17 +81,38 @@ TEST(TerminalSgrText, EveryCellInTheColoursOfTheMode) {
       {"after-the-corner", 1, 2, U' ', Rgb(0xAA5500), Rgb(0xAAAAAA)},
   };
   const Want indexed[] = {
-      {"brown-on-grey", 3, 25, U'\u00E5', Indexed(130), Indexed(248)},
-      {"blank-cell", 1, 1, U' ', Indexed(130), Indexed(248)},
-      {"white-on-blue-corner", 80, 1, U'\u2554', Indexed(231), Indexed(19)},
+      {"brown-on-grey", 3, 25, U'\u00E5', Indexed(130), Indexed(250)},
+      {"blank-cell", 1, 1, U' ', Indexed(130), Indexed(250)},
+      {"white-on-blue-corner", 80, 1, U'\u2554', Indexed(231), Indexed(18)},
   };
-  for (ColourMode mode : {ColourMode::Direct, ColourMode::Indexed256}) {
-    const char* id = mode == ColourMode::Direct ? "direct" : "256";
+  const Want ansi[] = {
+      {"brown-on-grey", 3, 25, U'\u00E5', 1, 7},
+      {"blank-cell", 1, 1, U' ', 1, 7},
+      {"white-on-blue-corner", 80, 1, U'\u2554', 15, 0},
+  };
+  struct ModeCase {
+    const char* Id;
+    ColourMode Mode;
+    const Want* Wants;
+    size_t Count;
+  } modes[] = {
+      {"direct", ColourMode::Direct, direct, std::size(direct)},
+      {"256", ColourMode::Indexed256, indexed, std::size(indexed)},
+      {"16", ColourMode::Sixteen, ansi, std::size(ansi)},
+      {"8", ColourMode::Eight, ansi, std::size(ansi)},
+  };
+  for (const ModeCase& m : modes) {
+    const char* id = m.Id;
     termtest::Terminal t(80, 25);
     SgrCells shown{};
-    t.Feed(Bytes(pc, mode, shown));
-    if (mode == ColourMode::Direct) ExpectCells(t, direct, std::size(direct), id);
-    else ExpectCells(t, indexed, std::size(indexed), id);
+    const std::string bytes = Bytes(pc, m.Mode, shown);
+    t.Feed(bytes);
+    ExpectCells(t, m.Wants, m.Count, id);
+    // Ink and paper each in a sequence of its own, never after a reset in one.
+    const std::regex sgr("\x1b\\[[0-9;]*m");
+    const std::regex single("\x1b\\[(0|1|[349][0-7]|10[0-7]|[34]8;5;[0-9]+|[34]8;2;[0-9]+;[0-9]+;[0-9]+)m");
+    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), sgr); it != std::sregex_iterator(); ++it)
+      EXPECT_TRUE(std::regex_match(it->str(), single)) << id << ": " << it->str().substr(1);
     EXPECT_EQ(t.Row, 2) << id;  // the cursor at column 10, row 3
     EXPECT_EQ(t.Col, 9) << id;
     EXPECT_TRUE(t.CursorShown) << id;

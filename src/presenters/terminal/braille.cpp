@@ -71,10 +71,9 @@ void TextCells(const platform::GraphSurface& g, int width, int height, int r, Ce
 
 void PutColours(TtyOut& out, ColourMode mode, uint32_t ink, uint32_t paper) {
   if (mode == ColourMode::None) return;
-  Put(out, "\x1b[0");
+  Put(out, "\x1b[0m");
   PutSgrColour(out, mode, false, ink);
   PutSgrColour(out, mode, true, paper);
-  PutChar(out, 'm');
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ constexpr int OutFd = STDOUT_FILENO;
 constexpr int EscWaitMs = 60;
 // The key wait looks at the break flag and the terminal's size this often.
 constexpr int IdleWaitMs = 100;
-constexpr int PendingMax = 512;
+// Room for every reply of the start-up probe (16 colours among them) and
+// the keys typed meanwhile.
+constexpr int PendingMax = 2048;
 
 // A terminal that takes no more output has nobody left to tell: a failed
 // write is dropped.
@@ -78,13 +80,15 @@ class TerminalPresenter final : public platform::Presenter {
   void ShowText(platform::Pc& pc);
   void ShowPicture(platform::Pc& pc);
   void TakeKeys(platform::Pc& pc, bool final);
-  void AskTerminal(platform::Pc& pc);
+  void AskTerminal(const ProbeQuestions& questions, ColourFacts& facts);
   bool SizeChanged();
   void Send(const char* bytes);
 
   PictureSetup Pictures{};
   ColourMode Curses = ColourMode::None;  // what ncurses can show
   ColourMode Colours = ColourMode::None; // what the terminal can show
+  TextColours Text{};                    // the text screen's pairs in it
+  AnsiPalette Palette{};                 // the terminal's ANSI colours, as told or assumed
   KeyTable Keys{};
   PictureArea Size{};
   Shown Showing = Shown::Nothing;
@@ -96,9 +100,6 @@ class TerminalPresenter final : public platform::Presenter {
   TtyOut Out{};
   uint8_t Pending[PendingMax] = {};
   int PendingCount = 0;
-  // The terminal is asked what it can show when the first drawing needs
-  // to know, not at the start, which thus waits for no answer.
-  bool ProbeDue = false;
   std::string ProbeAnswer;      // room for PendingMax bytes, held from the start
   std::string KittyResetBytes;  // the reset bytes should the answer bring kitty images
 };
@@ -112,13 +113,25 @@ bool TerminalPresenter::Open() {
   InstallTerminalSignals(InFd, OutFd);
   CursorShapes = !IsLinuxConsole();
   Pictures = PicturesFromEnvironment();
-  // The Linux console answers no picture queries.
-  ProbeDue = CursorShapes && ProbeMayTellMore(Pictures);
+  const bool multiplexed = InMultiplexer();
+  // A multiplexer passes no image of the terminal around it on by itself;
+  // only its own answer may tell that it shows sixels.
+  if (multiplexed) Pictures.Kind = PictureKind::Symbols;
   ProbeAnswer.reserve(PendingMax);
   if (!StartCurses(Curses, Keys)) return false;
-  Colours = ChooseColourMode(ReadColourFacts(Curses));
-  SetTerminalResetBytes(TerminalResetBytes(Pictures.Kind == PictureKind::Kitty, CursorShapes));
+  SetTerminalResetBytes(TerminalResetBytes(false, CursorShapes));
   KittyResetBytes = TerminalResetBytes(true, CursorShapes);
+  ColourFacts facts = ReadColourFacts(Curses);
+  // The Linux console answers no queries.
+  ProbeQuestions questions{false, false, false, multiplexed};
+  if (CursorShapes) {
+    questions.Pictures = ProbeMayTellMore(Pictures);
+    questions.Colours = !multiplexed && ColoursMayTellMore(facts);
+    questions.Palette = !multiplexed && PaletteMayTellMore(facts);
+  }
+  AskTerminal(questions, facts);
+  Colours = ChooseColourMode(facts);
+  StartTextColours(Text, Colours, Palette);
   Size = ReadSize();
   return true;
 }
@@ -144,9 +157,9 @@ bool TerminalPresenter::SizeChanged() {
 void TerminalPresenter::ShowText(platform::Pc& pc) {
   if (KittyShown) Send(KittyDeleteImages);
   KittyShown = false;
-  if (Colours == ColourMode::Direct || Colours == ColourMode::Indexed256) {
+  if (Colours != ColourMode::None) {
     if (Showing != Shown::Text) SgrShown.Valid = false;
-    PutSgrText(Out, pc, Colours, SgrShown);
+    PutSgrText(Out, pc, Text, SgrShown);
   } else {
     if (Showing != Shown::Text) {
       erase();
@@ -164,22 +177,27 @@ void TerminalPresenter::ShowText(platform::Pc& pc) {
   Showing = Shown::Text;
 }
 
-// The terminal's answer decides the kind of picture. Keys typed while it
-// is awaited join the keys read before them.
-void TerminalPresenter::AskTerminal(platform::Pc& pc) {
-  ProbeDue = false;
-  const size_t room = static_cast<size_t>(PendingMax - PendingCount);
-  TakeProbeReply(Pictures, ProbeTerminal(InFd, OutFd, ProbeWaitMs, room, ProbeAnswer));
+// Asks what the environment leaves open. The answer decides the kind of
+// picture and the colours; keys typed while it is awaited are kept for the
+// first key wait.
+void TerminalPresenter::AskTerminal(const ProbeQuestions& questions, ColourFacts& facts) {
+  Palette = IsLinuxConsole() ? ConsolePalette : XtermPalette;
+  const std::string queries = ProbeQueries(questions);
+  if (queries.empty()) return;
+  const ProbeReply reply = ProbeTerminal(InFd, OutFd, queries, ProbeWaitMs, PendingMax, ProbeAnswer);
+  TakeProbeReply(Pictures, reply);
   if (Pictures.Kind == PictureKind::Kitty) SetTerminalResetBytes(KittyResetBytes);
-  std::memcpy(Pending + PendingCount, ProbeAnswer.data(), ProbeAnswer.size());
-  PendingCount += static_cast<int>(ProbeAnswer.size());
-  TakeKeys(pc, false);
+  facts.Answered = reply.Direct ? ColourMode::Direct : reply.Indexed ? ColourMode::Indexed256 : ColourMode::None;
+  for (int n = 0; n < 16; ++n)
+    if (reply.PaletteMask & 1u << n) Palette.Rgb[n] = reply.Palette[n];
+  facts.PaletteAnswered = (reply.PaletteMask & 0xFFFF) == 0xFFFF ? 16 : (reply.PaletteMask & 0xFF) == 0xFF ? 8 : 0;
+  std::memcpy(Pending, ProbeAnswer.data(), ProbeAnswer.size());
+  PendingCount = static_cast<int>(ProbeAnswer.size());
 }
 
 // The picture is written to the tty directly; ncurses only blanks the
 // screen first and is not asked to draw again until text mode returns.
 void TerminalPresenter::ShowPicture(platform::Pc& pc) {
-  if (ProbeDue) AskTerminal(pc);
   if (KittyShown) Send(KittyDeleteImages);
   erase();
   clearok(curscr, TRUE);  // also what was drawn past ncurses

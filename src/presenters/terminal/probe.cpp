@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "platform/write_all.h"
@@ -14,13 +15,42 @@ namespace terminal {
 namespace {
 
 // A 1 x 1 RGB image, only queried (a=q), never shown; the largest sixel
-// image (XTSMGRAPHICS, read); then DA1, which every terminal answers.
-constexpr char ProbeQueries[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[?2;1;0S\x1b[c";
+// image (XTSMGRAPHICS, read).
+constexpr char PictureQueries[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[?2;1;0S";
+// A 24-bit ink set, the SGR the terminal then keeps asked back, the ink
+// reset; and whether RGB or Tc are among its capabilities.
+constexpr char ColourQueries[] = "\x1b[0m\x1b[38;2;1;2;3m\x1bP$qm\x1b\\\x1b[0m\x1bP+q524742;5463\x1b\\";
+constexpr char Attributes[] = "\x1b[c";
+
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
 
 }  // namespace
 
-ProbeReply ProbeTerminal(int inFd, int outFd, int waitMs, size_t most, std::string& answer) {
-  ProbeReply reply{false, false, false, 0, 0};
+bool InMultiplexer() { return Set("TMUX") || Set("STY"); }
+
+std::string ProbeQueries(const ProbeQuestions& q) {
+  std::string bytes;
+  if (!q.Pictures && !q.Colours && !q.Palette) return bytes;
+  if (!q.Multiplexer) {
+    if (q.Pictures) bytes += PictureQueries;
+    if (q.Colours) bytes += ColourQueries;
+    if (q.Palette)
+      for (int n = 0; n < 16; ++n) {
+        bytes += "\x1b]4;";
+        bytes += std::to_string(n);
+        bytes += ";?\x1b\\";
+      }
+  }
+  bytes += Attributes;
+  return bytes;
+}
+
+ProbeReply ProbeTerminal(int inFd, int outFd, const std::string& queries, int waitMs, size_t most,
+                         std::string& answer) {
+  ProbeReply reply{false, false, false, 0, 0, false, false, 0, {}};
   answer.clear();
   termios saved;
   if (tcgetattr(inFd, &saved) != 0) return reply;
@@ -29,7 +59,7 @@ ProbeReply ProbeTerminal(int inFd, int outFd, int waitMs, size_t most, std::stri
   quiet.c_cc[VMIN] = 0;
   quiet.c_cc[VTIME] = 0;
   if (tcsetattr(inFd, TCSANOW, &quiet) != 0) return reply;
-  if (platform::WriteAll(outFd, ProbeQueries, sizeof ProbeQueries - 1) == 0) {
+  if (platform::WriteAll(outFd, queries.data(), queries.size()) == 0) {
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + std::chrono::milliseconds(waitMs);
     while (!reply.AttributesSeen && answer.size() < most) {

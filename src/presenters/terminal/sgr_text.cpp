@@ -16,18 +16,11 @@ void PutPlace(TtyOut& out, int row, int column) {
   PutChar(out, 'H');
 }
 
-void PutAttr(TtyOut& out, ColourMode mode, uint8_t attr) {
-  Put(out, "\x1b[0");
-  PutSgrColour(out, mode, false, platform::EgaRgb(platform::DefaultPalette[attr & 15]));
-  PutSgrColour(out, mode, true, platform::EgaRgb(platform::DefaultPalette[attr >> 4]));
-  PutChar(out, 'm');
-}
-
 bool Hidden(const platform::TextScreen& t) { return t.CursorStart > t.CursorEnd || t.CursorStart > 15; }
 
 }  // namespace
 
-void PutSgrText(TtyOut& out, const platform::Pc& pc, ColourMode mode, SgrCells& shown) {
+void PutSgrText(TtyOut& out, const platform::Pc& pc, TextColours& colours, SgrCells& shown) {
   const platform::TextScreen& t = pc.Text;
   if (!shown.Valid) Put(out, "\x1b[0m\x1b[2J");
   int attr = -1;                   // the SGR colours now in force
@@ -38,7 +31,7 @@ void PutSgrText(TtyOut& out, const platform::Pc& pc, ColourMode mode, SgrCells& 
       if (shown.Valid && shown.Chars[r][c] == ch && shown.Attrs[r][c] == a) continue;
       if (r != nextRow || c != nextCol) PutPlace(out, r, c);
       if (a != attr) {
-        PutAttr(out, mode, a);
+        PutTextColours(out, colours, a);
         attr = a;
       }
       PutUtf8(out, ch == 0 ? U' ' : platform::Cp865Unicode[ch]);

@@ -1,8 +1,9 @@
-// The text screen in the terminal's fuller colours, written to the tty past
-// ncurses: exact EGA colours as 24-bit SGR, or the nearest colours of the
-// 256-colour palette (terminfo entries seldom know either, so ncurses could
-// only give these terminals ANSI colours). ncurses still owns the tty modes
-// and the alternate screen.
+// The text screen in the terminal's colours, written to the tty past
+// ncurses: exact EGA colours as 24-bit SGR, or the pairs colours.h chooses
+// from the 256-colour palette or the terminal's own ANSI colours (terminfo
+// entries seldom know the first two, and ncurses could not choose a pair's
+// two colours together). ncurses still owns the tty modes and the
+// alternate screen.
 #pragma once
 #include <cstdint>
 
@@ -23,9 +24,9 @@ struct SgrCells {
   bool Valid;  // false: the terminal's screen is unknown (cleared and drawn whole)
 };
 
-// Brings the terminal's screen to the PC's text screen in `mode` (Direct
-// or Indexed256), the cursor placed and shown or hidden; `shown` becomes
+// Brings the terminal's screen to the PC's text screen in `colours` (any
+// mode but None), the cursor placed and shown or hidden; `shown` becomes
 // the new screen.
-void PutSgrText(TtyOut& out, const platform::Pc& pc, ColourMode mode, SgrCells& shown);
+void PutSgrText(TtyOut& out, const platform::Pc& pc, TextColours& colours, SgrCells& shown);
 
 }  // namespace terminal
