@@ -8,19 +8,25 @@ namespace platform {
 namespace {
 
 constexpr uint8_t Delete = 0x7F;
-constexpr uint8_t C1First = 0x80, C1Last = 0x9F;
+constexpr uint8_t C1Last = 0x9F;
 constexpr uint8_t C1Lead = 0xC2;  // the first byte of U+0080..U+00BF in UTF-8
 
 bool IsContinuation(uint8_t b) { return (b & 0xC0) == 0x80; }
 
 // The length of the UTF-8 character that starts at `i`, or 0 where none
-// does (a lone continuation byte, a lead byte without its followers).
+// does (a lone continuation byte, a lead byte without its followers, an
+// overlong form, a surrogate, a code point beyond U+10FFFF).
 size_t CharacterLength(const std::string& s, size_t i) {
   const auto b = static_cast<uint8_t>(s[i]);
-  size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  if (b < 0x80) return 1;
+  const size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
   if (n == 0 || i + n > s.size()) return 0;
   for (size_t k = 1; k < n; ++k)
     if (!IsContinuation(static_cast<uint8_t>(s[i + k]))) return 0;
+  const auto second = static_cast<uint8_t>(s[i + 1]);
+  if ((b == 0xE0 && second < 0xA0) || (b == 0xED && second > 0x9F) || (b == 0xF0 && second < 0x90) ||
+      (b == 0xF4 && second > 0x8F))
+    return 0;
   return n;
 }
 
@@ -41,10 +47,7 @@ std::string VisibleText(const std::string& text) {
     if (b < 0x20 || b == Delete) {
       AppendEscape(out, "\\%03o", b);
     } else if (n == 0) {
-      if (b >= C1First && b <= C1Last)
-        AppendEscape(out, "\\x%02x", b);
-      else
-        out += static_cast<char>(b);  // not UTF-8, but no control either
+      AppendEscape(out, "\\x%02x", b);  // not UTF-8: a C1 control, or a byte a terminal would guess at
     } else if (n == 2 && b == C1Lead && static_cast<uint8_t>(text[i + 1]) <= C1Last) {
       AppendEscape(out, "\\u%04x", static_cast<uint8_t>(text[i + 1]));
     } else {

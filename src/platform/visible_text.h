@@ -10,14 +10,15 @@
 namespace platform {
 
 // `text` (UTF-8, or bytes that are not) with every control character
-// escaped: the bytes 0..31 and DEL as octal ("\033", "\012", "\177"), a
-// byte 0x80..0x9f outside a UTF-8 character as hex ("\x9b"), and the C1
-// characters U+0080..U+009F as "\u009b". Every other byte is kept as it is.
+// escaped: the bytes 0..31 and DEL as octal ("\033", "\012", "\177"), the
+// C1 characters U+0080..U+009F as "\u009b", and every byte outside a UTF-8
+// character as hex ("\x9b" for a raw C1 byte): what comes out is UTF-8
+// without a control but the ones the message itself adds. Every other
+// character is kept as it is.
 std::string VisibleText(const std::string& text);
 
-// The number of characters `VisibleText(text)` shows (UTF-8 characters;
-// a byte that starts none counts as one), where a caret under the text
-// must stand.
+// The number of characters `VisibleText(text)` shows, where a caret under
+// the text must stand.
 size_t VisibleWidth(const std::string& text);
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/cp865.h"
+
 namespace {
 
 TEST(VisibleText, EveryControlCharacterIsShownEscaped) {
@@ -32,9 +34,14 @@ TEST(VisibleText, EveryControlCharacterIsShownEscaped) {
       {"utf8-c1-csi", "\xC2\x9B" "2J", "\\u009b2J", 8},
       {"utf8-c1-first-and-last", "\xC2\x80\xC2\x9F", "\\u0080\\u009f", 12},
       {"utf8-after-c1-kept", "\xC2\xA0\xC2\xA4", "\xC2\xA0\xC2\xA4", 2},
-      {"lead-byte-without-follower", "\xC3" "A", "\xC3" "A", 2},
-      {"lone-continuation-outside-c1", "\xA6", "\xA6", 1},
-      {"c1-byte-after-cut-character", "\xE2\x9B", "\xE2\\x9b", 5},
+      {"lead-byte-without-follower", "\xC3" "A", "\\xc3" "A", 5},
+      {"lone-continuation-outside-c1", "\xA6", "\\xa6", 4},
+      {"c1-byte-after-cut-character", "\xE2\x9B", "\\xe2\\x9b", 8},
+      {"latin1-letter", "caf\xE9", "caf\\xe9", 7},
+      {"overlong-csi", "\xE0\x82\x9B", "\\xe0\\x82\\x9b", 12},
+      {"surrogate", "\xED\xA0\x80", "\\xed\\xa0\\x80", 12},
+      {"beyond-unicode", "\xF4\x90\x80\x80", "\\xf4\\x90\\x80\\x80", 16},
+      {"largest-character-kept", "\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -48,21 +55,23 @@ TEST(VisibleText, EveryControlCharacterIsShownEscaped) {
   }
 }
 
-// Every byte value alone and after a UTF-8 lead byte: what comes out never
-// holds a control byte, a C1 byte outside a character, or a C1 character.
+// Every byte value alone and after a UTF-8 lead byte: what comes out is
+// valid UTF-8 without a control byte or a C1 character.
 TEST(VisibleText, NoByteValueComesOutAsAControl) {
-  for (int lead : {-1, 0xC2, 0xC3, 0xE2}) {
+  for (int lead : {-1, 0xC2, 0xC3, 0xE0, 0xE2, 0xED, 0xF4}) {
     for (int b = 0; b < 256; ++b) {
       std::string text;
       if (lead >= 0) text += static_cast<char>(lead);
       text += static_cast<char>(b);
+      if (lead >= 0xE0) text += "\x80";
       const std::string shown = platform::VisibleText(text);
+      std::string back;
+      ASSERT_TRUE(platform::Utf8ToCp865(shown, back, '?')) << lead << " " << b << ": not UTF-8";
       for (size_t i = 0; i < shown.size(); ++i) {
         const auto c = static_cast<unsigned char>(shown[i]);
         ASSERT_FALSE(c < 0x20 || c == 0x7F) << lead << " " << b;
-        const bool inCharacter = i > 0 && static_cast<unsigned char>(shown[i - 1]) >= 0xC2;
-        ASSERT_FALSE(c >= 0x80 && c <= 0x9F && !inCharacter) << lead << " " << b;
-        ASSERT_FALSE(c >= 0x80 && c <= 0x9F && static_cast<unsigned char>(shown[i - 1]) == 0xC2) << lead << " " << b;
+        ASSERT_FALSE(c == 0xC2 && i + 1 < shown.size() && static_cast<unsigned char>(shown[i + 1]) <= 0x9F)
+            << lead << " " << b;
       }
     }
   }
