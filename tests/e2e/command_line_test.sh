@@ -117,6 +117,28 @@ grep -q '^Brug: kurvex' err || fail "wrong use shows no usage"
 k --bogus -o A.SVG X 0 1
 [ $? = 64 ] || fail "unknown option: exit not 64"
 [ "$(ls | tr '\n' ' ')" = "err out " ] || fail "a fault wrote $(ls | tr '\n' ' ')"
+# A hostile argument reaches standard error escaped: no control byte but
+# the line end, no DEL, no C1 byte or character.
+controls() { LC_ALL=C grep -caP '[\x00-\x09\x0b-\x1f\x7f]|\xc2[\x80-\x9f]|(?<![\xc0-\xff])[\x80-\x9f]' err; }
+k -o x.svg X $'\e]2;PWNED\a' 1
+[ $? = 65 ] || fail "hostile range end: exit not 65"
+[ "$(controls)" = 0 ] || fail "hostile range end: control bytes on standard error: $(od -c err | head -5)"
+grep -qF '\033]2;PWNED\007' err || fail "hostile range end not shown escaped"
+k $'--\x9b2J' -o x.svg X 0 1
+[ $? = 64 ] && [ "$(controls)" = 0 ] && grep -qF '\x9b2J' err || fail "hostile option: $(od -c err | head -3)"
+
+# --- Many drawings in one call
+printf '%s\n' "# two drawings and a faulty line" "B.HGL 'X*SIN(X)' 0 10" "C.SVG X 1 0" "'D E.PNG' X*SIN(X) 0 10" |
+  env -u DISPLAY -u WAYLAND_DISPLAY -u TERM setsid -w "$kurvex" --batch >out 2>err
+[ $? = 65 ] || fail "batch with a faulty line: exit not 65"
+cmp -s B.HGL "$golden/x_sin_x.hgl" || fail "batch: HP-GL of X*SIN(X) is not the reviewed plot file"
+[ "$(compare -metric AE 'D E.PNG' "$golden/x_sin_x.png" null: 2>&1)" = 0 ] || fail "batch: PNG differs"
+[ "$(head -1 err)" = "kurvex: linje 3: formel 1: Min. X skal være mindre end Max. X" ] || fail "batch: message"
+[ ! -e C.SVG ] || fail "batch: the faulty line wrote its file"
+printf 'F.HGL X 0 1\n' | env -u DISPLAY -u WAYLAND_DISPLAY -u TERM setsid -w "$kurvex" --batch --fkt >out 2>err ||
+  fail "batch of one line: exit $?"
+[ -s F.HGL ] && [ -s F.FKT ] || fail "batch --fkt: no plot file and formula file"
+rm -f B.HGL 'D E.PNG' F.HGL F.FKT
 mkdir A.SVG
 k -o A.SVG X 0 1
 [ $? = 21 ] || fail "directory in the way: exit not EISDIR"
