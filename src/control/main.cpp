@@ -1,17 +1,17 @@
 // KURVEX: an interactive plotter of mathematical functions. The entry point
 // chooses how the emulated PC is shown (a window where a graphical display
-// is available, else the terminal) and runs the program on it; with
-// arguments it draws from the command line, with no screen at all.
+// is available, else the terminal, each a module loaded only then) and runs
+// the program on it; with arguments it draws from the command line, with no
+// screen at all and none of the presenters' libraries loaded.
 #include <cstdio>
 #include <memory>
 
 #include "control/command_run.h"
 #include "control/main_loop.h"
-#include "control/window_module.h"
+#include "control/presenter_modules.h"
 #include "platform/cp865.h"
 #include "platform/pc.h"
 #include "platform/process_guard.h"
-#include "presenters/terminal/presenter.h"
 
 // Neither a display nor a terminal to show the program on.
 constexpr char NoScreenText[] =
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     control::RunCommand(argc - 1, argv + 1, pc);
   }
   platform::Presenter* presenter = control::OpenWindowModule();
-  if (!presenter) presenter = terminal::OpenTerminalPresenter();
+  if (!presenter) presenter = control::OpenTerminalModule();
   if (!presenter) {
     std::fprintf(stderr, "%s\n", platform::Cp865ToUtf8(NoScreenText).c_str());
     return 1;

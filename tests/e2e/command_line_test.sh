@@ -149,11 +149,35 @@ grep -q '^Brug: kurvex \[TILVALG\] -o FIL FORMEL XMIN XMAX' out || fail "--help 
 k --version || fail "--version: exit $?"
 grep -qx 'kurvex [0-9.]*' out || fail "--version: $(cat out)"
 
-# --- The window's libraries are loaded only where a display may be there
+# --- The window's libraries are loaded only where a display may be there,
+# the terminal's only where the program starts interactively on a terminal
+terminal_libs='ncurses|tinfo|chafa|glib|kurvex-terminal'
 env -u DISPLAY -u WAYLAND_DISPLAY LD_DEBUG=files setsid -w "$kurvex" </dev/null >out 2>err
 [ $? = 1 ] || fail "no terminal and no display: exit not 1"
 grep -q 'ingen skærm at køre på' err || fail "no screen: no message"
 ! grep -qiE 'sdl|kurvex-window' err || fail "without a display the window's libraries were loaded"
+! grep -qiE "$terminal_libs" err || fail "without a terminal the terminal's libraries were loaded"
+grep -v '^ *[0-9]*:' err >no-screen.err
+# On a terminal (a pseudo-terminal of script's), whatever TERM says: the
+# command line, --help and --version load none of the terminal's libraries.
+for args in "-o A.SVG X 0 1" "-o A.HGL X 0 1" "-o A.PNG X 0 1" "--help" "--version"; do
+  env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color \
+    script -qec "LD_DEBUG=files '$kurvex' $args 2>ld.log >/dev/null" /dev/null </dev/null >/dev/null ||
+    fail "$args on a terminal: exit $?"
+  grep -q 'calling init' ld.log || fail "$args: no loader log"
+  ! grep -qiE "$terminal_libs" ld.log || fail "$args loaded the terminal's libraries: $(grep -iE "$terminal_libs" ld.log | head -3)"
+done
+# Interactively on a terminal the module beside the program is loaded (here
+# it finds no terminal type it knows and gives up); a program without its
+# module says it has no screen.
+env -u DISPLAY -u WAYLAND_DISPLAY TERM=kurvex-none \
+  script -qec "LD_DEBUG=files '$kurvex' 2>ld.log" /dev/null </dev/null >/dev/null
+grep -q "file=$(dirname "$kurvex")/kurvex-terminal.so" ld.log || fail "the terminal module beside the program was not loaded"
+mkdir alone && cp "$kurvex" alone/
+env -u DISPLAY -u WAYLAND_DISPLAY TERM=xterm-256color script -qec "alone/kurvex 2>err" /dev/null </dev/null >/dev/null
+[ $? = 1 ] || fail "without its terminal module: exit not 1"
+cmp -s err no-screen.err || fail "without its terminal module: not the no-screen message"
+rm -rf alone A.SVG A.HGL A.PNG A.FKT ld.log
 DISPLAY=:99 WAYLAND_DISPLAY=kurvex-none LD_DEBUG=files setsid -w "$kurvex" -o A.PNG X 0 1 </dev/null >out 2>err ||
   fail "command line with a display set: exit $?"
 ! grep -qiE 'sdl|kurvex-window' err || fail "the command line loaded the window's libraries"

@@ -26,7 +26,7 @@ cmake --build build --target kurvex kurvex-window >build.log 2>&1 || fail "build
 prefix=/opt/kurvex-test
 DESTDIR="$work/root" cmake --install build --prefix "$prefix" >install.log 2>&1 || fail "cmake --install"
 installed=$(cd root && find . -type f | sort)
-want=$(printf '%s\n' ".$prefix/bin/kurvex" ".$prefix/lib/kurvex/kurvex-window.so" \
+want=$(printf '%s\n' ".$prefix/bin/kurvex" ".$prefix/lib/kurvex/kurvex-window.so" ".$prefix/lib/kurvex/kurvex-terminal.so" \
   ".$prefix/share/applications/kurvex.desktop" ".$prefix/share/man/man1/kurvex.1" | sort)
 [ "$installed" = "$want" ] || fail "installed files: $installed"
 bin="$work/root$prefix/bin/kurvex"
@@ -38,12 +38,18 @@ cmp -s ONE.HGL "$golden/x_sin_x.hgl" || fail "the installed program's drawing is
 env -u DISPLAY -u WAYLAND_DISPLAY "$bin" -o ONE.PNG 'X*SIN(X)' 0 10 </dev/null >out 2>&1 || fail "installed PNG: exit $?"
 [ "$(compare -metric AE ONE.PNG "$golden/x_sin_x.png" null: 2>&1)" = 0 ] || fail "the installed program's PNG"
 
-# The installed program finds its module in the prefix (no display is
-# there, so it goes on to the terminal, of which there is none either).
+# The installed program finds its modules in the prefix (no display is
+# there, so it goes on to the terminal, of which there is none either; on a
+# pseudo-terminal whose type it does not know it loads the terminal's module
+# and gives up).
 DISPLAY=:99 LD_DEBUG=files setsid -w "$bin" </dev/null >out 2>ld.log
 [ $? = 1 ] || fail "installed program without display or terminal: exit not 1"
 grep -q "file=$work/root$prefix/bin/../lib/kurvex/kurvex-window.so" ld.log ||
-  fail "the installed program did not load its module from the prefix"
+  fail "the installed program did not load its window module from the prefix"
+env -u DISPLAY -u WAYLAND_DISPLAY TERM=kurvex-none script -qec "LD_DEBUG=files '$bin' 2>ld.log" /dev/null \
+  </dev/null >/dev/null
+grep -q "file=$work/root$prefix/bin/../lib/kurvex/kurvex-terminal.so" ld.log ||
+  fail "the installed program did not load its terminal module from the prefix"
 
 # The manual page, as man shows it.
 MANWIDTH=80 MANPAGER=cat LC_ALL=C.UTF-8 man -l "$work/root$prefix/share/man/man1/kurvex.1" >man.txt 2>man.log ||
