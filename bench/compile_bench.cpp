@@ -45,7 +45,6 @@ void Compile(benchmark::State& bench, const std::string& formula) {
   state::InitTables(*state);
   state::SampleRow row0{};
   state->SampleTable[0] = &row0;
-  state->NameCount = 2;
   state->Slots[2].FormulaText = formula;
   for (auto _ : bench) {
     compiler::CompileFormula(*state, 2);

@@ -26,7 +26,6 @@ void CompileSix(plottest::PlotRig& rig) {
   for (int c = 1; c <= 6; ++c) {
     state::CurveSlot& s = rig.State->Slots[c];
     s.FormulaText = Formulas[c - 1].Text;
-    rig.State->NameCount = static_cast<int16_t>(c);
     compiler::CompileFormula(*rig.State, c);
     if (rig.State->ErrorFlag) std::abort();
     s.XMin = Formulas[c - 1].XMin;

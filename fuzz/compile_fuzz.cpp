@@ -102,7 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state::CurveSlot& s = state->Slots[slot];
     s.FormulaText = text;
     s.Code[0] = EarlierLength;
-    state->NameCount = static_cast<int16_t>(slot);
     compiler::CompileFormula(*state, slot);
     Result now{state->ErrorFlag, state->ErrorMessage, state->ErrorPos, {}};
     std::memcpy(now.Code, s.Code, sizeof now.Code);

@@ -108,7 +108,6 @@ bool CompiledCode(Input& in, state::ProgramState& state) {
   if (text.empty()) return false;
   for (int slot = 1; slot <= 4; ++slot) state.Slots[slot].Code[0] = 0;
   state.Slots[4].FormulaText = text;
-  state.NameCount = 4;
   compiler::CompileFormula(state, 4);
   if (state.ErrorFlag) return false;
   state.Slots[1] = state.Slots[4];

@@ -134,8 +134,9 @@ struct PendingOperator {
 // are only read where they have been written, so nothing is cleared
 // beforehand. The code is built here and copied into the slot at the end.
 struct Compile {
-  explicit Compile(const state::ProgramState& state) : State(state) {}
+  Compile(const state::ProgramState& state, int slot) : State(state), Slot(slot) {}
   const state::ProgramState& State;
+  int Slot;  // the one compiled, whose names are those of the slots before it
   uint8_t Code[state::CodeBytes];  // items from byte 1
   PreparedFormula Prepared;
   // Ops[1..OpHeight]; below them Ops[0], code 0, which no arriving
@@ -315,7 +316,7 @@ bool ActOnWord(Compile& c, int first, int last) {
   }
   const char* message = nullptr;
   const uint8_t item =
-      ResolveName(c.State, {reinterpret_cast<const char*>(word), static_cast<size_t>(length)}, message);
+      ResolveName(c.State, c.Slot, {reinterpret_cast<const char*>(word), static_cast<size_t>(length)}, message);
   if (item == NameFailed) return Fail(c, message);
   return EmitItem(c, item, item == ItemIndex ? TypeLetter::Integer : c.State.VariableTypes[item & ItemFieldLast]);
 }
@@ -413,7 +414,7 @@ bool Run(Compile& c, std::string_view formula) {
 
 void CompileFormula(state::ProgramState& state, int slot) {
   state::CurveSlot& s = state.Slots[slot];
-  Compile c(state);
+  Compile c(state, slot);
   const bool ok = Run(c, s.FormulaText);
   // The bytes written reach the slot also after a failure; its length
   // only with the code whole (or empty).

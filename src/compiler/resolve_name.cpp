@@ -32,7 +32,7 @@ bool SameText(const char* a, const char* b, size_t n) {
 
 }  // namespace
 
-uint8_t ResolveName(const state::ProgramState& state, std::string_view word, const char*& message) {
+uint8_t ResolveName(const state::ProgramState& state, int slot, std::string_view word, const char*& message) {
   if (word.size() == IndexWord.size() && word == IndexWord) return ItemIndex;
   size_t point = 0;  // a word is at most 11 characters
   while (point < word.size() && word[point] != '.') ++point;
@@ -40,7 +40,7 @@ uint8_t ResolveName(const state::ProgramState& state, std::string_view word, con
   // The lowest field of that name that the formula may use; the length
   // and the first character settle almost every comparison.
   int field = -1;
-  const int highest = state.NameCount < state::VariableNameCount ? state.NameCount : state::VariableNameCount - 1;
+  const int highest = slot < state::VariableNameCount ? slot : state::VariableNameCount - 1;
   for (int i = 0; i <= highest && !name.empty(); ++i) {
     const std::string& v = state.VariableNames[i];
     if (v.size() == name.size() && SameText(v.data(), name.data(), name.size())) {

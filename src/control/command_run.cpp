@@ -140,8 +140,6 @@ DrawingOutcome CompileArgument(state::ProgramState& s, const CommandFormula& f, 
   if (text.empty()) return DataFault(k, EmptyFormula, "", "");
   if (text.size() > FormulaWindowChars)
     return DataFault(k, FormulaTooLong, FormulaShown(text), FormulaShown(text.substr(0, FormulaWindowChars)));
-  s.FormulaCount = static_cast<int16_t>(k - 1);
-  s.NameCount = static_cast<int16_t>(k);
   s.Slots[k].FormulaText = text;
   compiler::CompileFormula(s, k);
   if (s.ErrorFlag)
@@ -196,7 +194,6 @@ DrawingOutcome DrawPrepared(const CommandLine& line, platform::Pc& pc, Run& run)
     if (DrawingOutcome o = ReadRangeArguments(s, line.Formulas[k - 1], k); o.Kind != OutcomeKind::Drawn) return o;
   }
   s.FormulaCount = static_cast<int16_t>(line.FormulaCount);
-  s.NameCount = static_cast<int16_t>(line.FormulaCount + 1);
   if (DrawingOutcome o = SetOutput(run, line); o.Kind != OutcomeKind::Drawn) return o;
   if (line.FormulaFile)
     if (const WriteFailure failed = TrySaveFormulaFile(s, stream); failed.Error) return FileFault(pc, failed);

@@ -74,7 +74,7 @@ void FormulaPass(Run& run, platform::Pc& pc) {
   }
   compiler::CompileFormula(s, n + 1);
   if (s.ErrorFlag) return;
-  RangeEntry(s, pc);
+  RangeEntry(s, pc, n + 1);
   ++s.FormulaCount;
   ++s.NameCount;
   if (s.FormulaCount < state::MaxFormulas)

@@ -37,18 +37,17 @@ void AskEnd(platform::Pc& pc, const std::string& label, int row, double& end) {
 
 }  // namespace
 
-void RangeEntry(state::ProgramState& state, platform::Pc& pc) {
-  const int s = state.NameCount;
-  state::CurveSlot& slot = state.Slots[s];
-  if (slot.XMin == slot.XMax && s > 1) {
-    slot.XMin = state.Slots[s - 1].XMin;
-    slot.XMax = state.Slots[s - 1].XMax;
+void RangeEntry(state::ProgramState& state, platform::Pc& pc, int slot) {
+  state::CurveSlot& s = state.Slots[slot];
+  if (s.XMin == s.XMax && slot > 1) {
+    s.XMin = state.Slots[slot - 1].XMin;
+    s.XMax = state.Slots[slot - 1].XMax;
   }
-  const int r = FormulaRow(state.FormulaCount);
+  const int r = FormulaRow(slot - 1);
   do {
-    AskEnd(pc, LowerLabel, r + 1, slot.XMin);
-    AskEnd(pc, UpperLabel, r + 2, slot.XMax);
-  } while (!(slot.XMin < slot.XMax));
+    AskEnd(pc, LowerLabel, r + 1, s.XMin);
+    AskEnd(pc, UpperLabel, r + 2, s.XMax);
+  } while (!(s.XMin < s.XMax));
 }
 
 }  // namespace control

@@ -1,5 +1,6 @@
-// The X range of the formula just compiled: the lower and the upper end,
-// each edited in a field of width 10 until the pair is ordered.
+// The X range of the formula just compiled into `slot`, the entry cycle's
+// formula number `slot`: the lower and the upper end, each edited in a
+// field of width 10 until the pair is ordered.
 #pragma once
 #include "state/program_state.h"
 
@@ -9,6 +10,6 @@ struct Pc;
 
 namespace control {
 
-void RangeEntry(state::ProgramState& state, platform::Pc& pc);
+void RangeEntry(state::ProgramState& state, platform::Pc& pc, int slot);
 
 }  // namespace control

@@ -50,7 +50,7 @@ struct SampleRow {
 struct ProgramState {
   CurveSlot Slots[SlotCount + 1];  // index 0 unused
   int16_t FormulaCount;
-  int16_t NameCount;
+  int16_t NameCount;  // the entry loop's: the name of the next formula's result is VariableNames[NameCount]
   std::string VariableNames[VariableNameCount];  // W X Y Y2 .. Y8
   TypeLetter VariableTypes[16];                  // Real for 1..9, else None
   bool ErrorFlag;

@@ -65,7 +65,6 @@ TEST(ColumnProgram, WrittenWithTheCode) {
     SCOPED_TRACE(c.id);
     Session s;
     s.State->Slots[6].FormulaText = c.text;
-    s.State->NameCount = 6;
     compiler::CompileFormula(*s.State, 6);
     ASSERT_FALSE(s.State->ErrorFlag) << s.State->ErrorMessage;
     EXPECT_EQ(Shape(s.State->Slots[6].Program), c.shape) << c.text;

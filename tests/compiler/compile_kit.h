@@ -76,7 +76,6 @@ struct Outcome {
 };
 
 inline Outcome Compile(Session& s, const std::string& text, int slot) {
-  s.State->NameCount = static_cast<int16_t>(slot);
   s.State->Slots[slot].FormulaText = text;
   compiler::CompileFormula(*s.State, slot);
   const uint8_t* code = s.State->Slots[slot].Code;

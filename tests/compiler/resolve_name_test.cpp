@@ -67,7 +67,7 @@ TEST(ResolveName, IndexMustBeALabelOfRowZero) {
     s.Row0.Field[0] = c.field0;
     s.Row0.Field[1] = c.field1;
     const char* message = nullptr;
-    const uint8_t item = compiler::ResolveName(*s.State, c.word, message);
+    const uint8_t item = compiler::ResolveName(*s.State, 1, c.word, message);
     if (c.resolves) {
       EXPECT_EQ(item, c.word[0] == 'W' ? 0 : 1) << c.id;
     } else {

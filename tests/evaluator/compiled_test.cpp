@@ -12,7 +12,6 @@ using namespace compiler;
 // Compiles `text` into `slot`, with the names of the formulas before it.
 void Compile(Machine& m, int slot, const char* text) {
   m.State->Slots[slot].FormulaText = text;
-  m.State->NameCount = static_cast<int16_t>(slot);
   compiler::CompileFormula(*m.State, slot);
   ASSERT_FALSE(m.State->ErrorFlag) << text << ": " << m.State->ErrorMessage << " at " << m.State->ErrorPos;
 }
