@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "state/column_program.h"
+#include "state/column_steps.h"
 
 namespace compiler {
 

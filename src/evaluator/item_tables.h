@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "evaluator/value_rules.h"
-#include "state/column_program.h"
+#include "state/column_steps.h"
 
 namespace evaluator {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "state/column_program.h"
+#include "state/column_steps.h"
 
 namespace state {
 
