@@ -5,6 +5,8 @@
 // are those of the README's drawing.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -34,31 +36,44 @@ void CompileSix(plottest::PlotRig& rig) {
   rig.State->FormulaCount = 6;
 }
 
-enum class Output { ScreenOnly, Stream, DevNull, File };
+enum class Output { ScreenOnly, Stream, DevNull, Tmpfs, Disk };
+
+// A fresh directory on a tmpfs (KURVEX_BENCH_TMPFS, else /dev/shm) or on
+// the disk (KURVEX_BENCH_DISK, else the temporary directory).
+std::string BenchDir(Output output) {
+  const char* given = std::getenv(output == Output::Tmpfs ? "KURVEX_BENCH_TMPFS" : "KURVEX_BENCH_DISK");
+  std::string parent = given ? given : output == Output::Tmpfs ? "/dev/shm" : "";
+  if (parent.empty()) return testkit::MakeTempDir();
+  std::string pattern = parent + "/kurvex-bench.XXXXXX";
+  return mkdtemp(pattern.data()) ? pattern : "";
+}
 
 void PlotSixFormulas(benchmark::State& bench, Output output) {
   plottest::PlotRig rig;
   CompileSix(rig);
-  std::string dir;
+  std::string dir, name = "/dev/null";
   rig.Stream->PlotOutputOn = output != Output::ScreenOnly;
+  if (output == Output::Tmpfs || output == Output::Disk) {
+    dir = BenchDir(output);
+    if (dir.empty()) std::abort();
+    name = dir + "/CURVES01.HGL";
+  }
   // The stream of a drawing saved in another format is encoded just the
   // same, and its full buffers are dropped instead of written.
-  if (output == Output::DevNull) platform::StartSaveFile(rig.Target, "/dev/null", false);
-  if (output == Output::File) {
-    dir = testkit::MakeTempDir();
-    if (dir.empty()) std::abort();
-    platform::StartSaveFile(rig.Target, dir + "/CURVES01.HGL", false);
-  }
-  if (output == Output::DevNull || output == Output::File) rig.Stream->PlotFile = &rig.Target;
+  const bool written = output != Output::ScreenOnly && output != Output::Stream;
   for (auto _ : bench) {
-    if (rig.Draw() != 0) {
+    // Each drawing a save of its own: the file opened by its first piece,
+    // replaced, and closed after the last.
+    platform::StartSaveFile(rig.Target, name, false);
+    rig.Stream->PlotFile = written ? &rig.Target : nullptr;
+    if (rig.Draw() != 0 || platform::CloseSaveFile(rig.Target) != 0) {
       bench.SkipWithError("the plot file could not be written");
       break;
     }
     benchmark::DoNotOptimize(rig.Pc->Graph.Pixels[0][0]);
   }
   if (output != Output::ScreenOnly) bench.counters["stream_bytes"] = rig.Stream->PlotLast + 1;
-  if (output == Output::File) testkit::RemoveDir(dir);
+  if (!dir.empty()) testkit::RemoveDir(dir);
 }
 
 // Plot output off: the screen only (colour changes and labels still go
@@ -68,16 +83,18 @@ void BM_PlotSixFormulas(benchmark::State& bench) { PlotSixFormulas(bench, Output
 // each full buffer then dropped: the program's own work, without the
 // system's.
 void BM_PlotSixFormulasWithPlotStream(benchmark::State& bench) { PlotSixFormulas(bench, Output::Stream); }
-// As above, each full buffer written to /dev/null as to a plot file (open,
-// write, close): the system calls' share without a file system's.
+// As above, each full buffer written to /dev/null as to a plot file: the
+// system calls' share without a file system's.
 void BM_PlotSixFormulasToDevNull(benchmark::State& bench) { PlotSixFormulas(bench, Output::DevNull); }
-// Plot output on into a real file in the temporary directory.
-void BM_PlotSixFormulasWithPlotFile(benchmark::State& bench) { PlotSixFormulas(bench, Output::File); }
+// Plot output on into a real file, on a tmpfs and on the disk.
+void BM_PlotSixFormulasWithPlotFileOnTmpfs(benchmark::State& bench) { PlotSixFormulas(bench, Output::Tmpfs); }
+void BM_PlotSixFormulasWithPlotFileOnDisk(benchmark::State& bench) { PlotSixFormulas(bench, Output::Disk); }
 
 BENCHMARK(BM_PlotSixFormulas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlotSixFormulasWithPlotStream)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlotSixFormulasToDevNull)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlotSixFormulasWithPlotFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlotSixFormulasWithPlotFileOnTmpfs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlotSixFormulasWithPlotFileOnDisk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -61,9 +61,9 @@ WriteFailure TryCompleteSave(platform::Pc& pc, plotdevice::PlotStream& stream,
   // A write that failed while the stream filled is the one reported.
   int err = stream.WriteError;
   if (err == 0) err = save.Format->Writer(pc, stream, record, save.PlotFile);
-  // An earlier piece made the file, a later one failed: it holds only the
-  // start of the drawing. (A file that failed as it was made is gone.)
-  if (err != 0 && save.PlotFile.Started && !save.PlotFile.ToStdout) platform::RemoveRegularFile(save.PlotFile.Name);
+  if (err == 0) err = platform::CloseSaveFile(save.PlotFile);
+  // The file holds only the start of the drawing.
+  if (err != 0) platform::AbandonSaveFile(save.PlotFile);
   return {OutputFile::PlotFile, stream.PlotFileName, err};
 }
 

@@ -71,20 +71,44 @@ int AppendByteFile(const std::string& name, const uint8_t* data, size_t size) {
 void StartSaveFile(SaveFile& file, const std::string& name, bool toStdout) {
   file.Name = name;
   file.ToStdout = toStdout;
-  file.Started = false;
+  file.Fd = -1;
+  file.Regular = false;
+  file.Device = file.Inode = 0;
 }
 
 int WriteSavePiece(SaveFile& file, const uint8_t* data, size_t size) {
   if (file.ToStdout) return WriteAll(STDOUT_FILENO, data, size);
-  const int err = file.Started ? AppendByteFile(file.Name, data, size) : CreateByteFile(file.Name, data, size);
-  if (err == 0) file.Started = true;
+  if (file.Fd < 0) {
+    const std::string path = FileNameForOs(file.Name);
+    if (path.empty()) return ENOENT;
+    file.Fd = OpenUntilBreak(path, O_CREAT | O_TRUNC);
+    if (file.Fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(file.Fd, &st) == 0) {
+      file.Regular = S_ISREG(st.st_mode);
+      file.Device = st.st_dev;
+      file.Inode = st.st_ino;
+    }
+  }
+  return WriteAllUntilBreak(file.Fd, data, size);
+}
+
+int CloseSaveFile(SaveFile& file) {
+  if (file.Fd < 0) return 0;
+  const int err = ::close(file.Fd) == 0 ? 0 : errno;
+  file.Fd = -1;
   return err;
 }
 
-void RemoveRegularFile(const std::string& name) {
-  const std::string path = FileNameForOs(name);
-  struct stat st {};
-  if (!path.empty() && ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+void AbandonSaveFile(SaveFile& file) {
+  CloseSaveFile(file);
+  if (!file.Regular) return;
+  file.Regular = false;
+  struct stat written {};
+  written.st_mode = S_IFREG;
+  written.st_dev = static_cast<dev_t>(file.Device);
+  written.st_ino = static_cast<ino_t>(file.Inode);
+  RemoveWrittenFile(FileNameForOs(file.Name), written);
 }
 
 bool ReadWholeFile(const std::string& name, std::string& bytes, size_t limit) {

@@ -18,22 +18,28 @@ namespace platform {
 int CreateByteFile(const std::string& name, const uint8_t* data, size_t size);
 // Appends the bytes; creates the file when it has vanished.
 int AppendByteFile(const std::string& name, const uint8_t* data, size_t size);
-// A file that a save writes piece by piece: the first piece makes it anew
-// (replacing a file of the name), the later ones are appended; or
+// A file that a save writes piece by piece through one descriptor, held
+// open from the first piece to the close: the first piece opens it (a
+// regular file of the name is replaced), the later ones follow it; or
 // standard output, which takes every piece as it comes.
 struct SaveFile {
   std::string Name;  // code page 865; not used for standard output
   bool ToStdout;
-  bool Started;      // the first piece has made the file
+  int Fd;            // -1 until the first piece opens the file
+  bool Regular;      // the file opened is a regular file
+  uint64_t Device, Inode;  // which file that is
 };
 
 void StartSaveFile(SaveFile& file, const std::string& name, bool toStdout);
 // Writes the piece; returns 0, or the system's error number.
 int WriteSavePiece(SaveFile& file, const uint8_t* data, size_t size);
+// Closes the file once every piece is written; returns 0, or the error
+// number of the close.
+int CloseSaveFile(SaveFile& file);
+// Closes the file after a failure; a regular file that holds only a part
+// of the drawing is removed, as long as the name is still that file.
+void AbandonSaveFile(SaveFile& file);
 
-// Removes the file when the name itself is a regular file; a FIFO, a
-// device, a directory or a symbolic link is left alone. Nothing is reported.
-void RemoveRegularFile(const std::string& name);
 // Reads the whole file; false when it is no regular file (a FIFO, a
 // terminal, a device or a directory is never waited for) or cannot be
 // opened or read. Reads at most `limit` bytes.

@@ -3,10 +3,12 @@
 // what a failed write leaves.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -165,15 +167,24 @@ TEST(PlotStream, ContinuedPointAcrossTheBufferEnd) {
   }
 }
 
-TEST(PlotStream, FirstFlushReplacesAnOldFileAndLaterOnesAppend) {
+// The first flush opens the file (an old one of the name is replaced) and
+// every later piece goes through that one open file, to the close: a name
+// moved away between two pieces takes the rest along, and nothing is made
+// anew under it.
+TEST(PlotStream, OneOpenFileTakesEveryPieceToTheClose) {
   StreamRig r;
   testkit::WriteFile(r.Path(), std::string(5000, 'x'));
   r.Fill(2049 - Header.size());
   EXPECT_EQ(r.File(), Header + std::string(2048 - Header.size(), 'A'));
-  // A file that vanished between two flushes is created afresh.
-  ASSERT_EQ(std::remove(r.Path().c_str()), 0);
+  const std::string moved = r.Dir.Path + "/MOVED";
+  ASSERT_EQ(std::rename(r.Path().c_str(), moved.c_str()), 0);
+  r.Fill(3000, 'B');
   pd::ClosePlotStream(*r.Pc, *r.Stream);
-  EXPECT_EQ(r.File(), "A" + Trailer);
+  EXPECT_EQ(platform::CloseSaveFile(r.Target), 0);
+  EXPECT_FALSE(r.FileThere());
+  std::string all;
+  ASSERT_TRUE(testkit::ReadFile(moved, all));
+  EXPECT_EQ(all, Header + std::string(2048 - Header.size(), 'A') + "A" + std::string(3000, 'B') + Trailer);
 }
 
 TEST(PlotStream, NewStreamStartsAFreshFile) {
@@ -229,25 +240,32 @@ TEST(PlotStream, AFailedWriteIsKeptAndNothingMoreReachesTheFile) {
   } cases[] = {
       {"directory-at-the-first-flush", false, [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); },
        [](const std::string& p) { ASSERT_EQ(rmdir(p.c_str()), 0); }, EISDIR},
-      {"full-disk-at-a-later-flush", true,
-       [](const std::string& p) {
-         ASSERT_EQ(std::rename(p.c_str(), (p + ".kept").c_str()), 0);
-         ASSERT_EQ(symlink("/dev/full", p.c_str()), 0);
+      // The file may grow to two pieces: the third meets the limit.
+      {"size-limit-at-a-later-flush", true,
+       [](const std::string&) {
+         std::signal(SIGXFSZ, SIG_IGN);
+         rlimit limit{};
+         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+         limit.rlim_cur = 2 * pd::PlotBufferSize;
+         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
        },
-       [](const std::string& p) {
-         ASSERT_EQ(std::remove(p.c_str()), 0);
-         ASSERT_EQ(std::rename((p + ".kept").c_str(), p.c_str()), 0);
+       [](const std::string&) {
+         rlimit limit{};
+         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+         limit.rlim_cur = limit.rlim_max;
+         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+         std::signal(SIGXFSZ, SIG_DFL);
        },
-       ENOSPC},
+       EFBIG},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     StreamRig r;
     std::string written;
     if (c.firstFlushWritten) {
-      r.Fill(2049 - Header.size());
+      r.Fill(2 * 2048 + 1 - Header.size());
       written = r.File();
-      ASSERT_EQ(written.size(), 2048u);
+      ASSERT_EQ(written.size(), 4096u);
       r.Fill(2047);
     } else {
       r.Fill(2048 - Header.size());

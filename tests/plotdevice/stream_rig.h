@@ -32,6 +32,9 @@ struct StreamRig : testkit::PcFixture {
     platform::StartSaveFile(Target, Path(), false);
     Stream->PlotFile = &Target;
   }
+  ~StreamRig() { platform::CloseSaveFile(Target); }
+  StreamRig(const StreamRig&) = delete;
+  StreamRig& operator=(const StreamRig&) = delete;
 
   std::string Path() const { return Dir.Path + "/PLOT.HGL"; }
   bool FileThere() const { return testkit::FileExists(Path()); }

@@ -81,7 +81,7 @@ struct PlotRig : testkit::PcFixture {
     Stream->PlotFile = &Target;
     Stream->PlotOutputOn = true;
     std::string bytes;
-    const bool drawn = Draw() == 0;
+    const bool drawn = Draw() == 0 && platform::CloseSaveFile(Target) == 0;
     Stream->PlotFile = nullptr;
     if (!drawn || !testkit::ReadFile(Target.Name, bytes)) return "";
     return bytes;
