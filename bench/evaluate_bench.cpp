@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "compiler/compiler.h"
-#include "state/program_state.h"
 #include "evaluator/evaluator.h"
+#include "state/program_state.h"
 
 #ifdef KURVEX_HAVE_MUPARSER
 #include <muParser.h>
@@ -81,8 +81,8 @@ std::unique_ptr<Curve> MakeCurve(const char* text) {
 }
 
 void PerSample(benchmark::State& st) {
-  st.counters["ns/sample"] = benchmark::Counter(Samples * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                                     benchmark::Counter::kInvert);
+  st.counters["ns/sample"] = benchmark::Counter(
+      Samples * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void RunKurvex(benchmark::State& st, const Formula& f) {
@@ -179,8 +179,9 @@ void PrintTable(const std::map<std::string, double>& ns) {
     return it == ns.end() ? NAN : it->second;
   };
   std::printf("\nns per sample over %d samples of X in [%g, %g]; ratios to native\n", Samples, XFirst, XLast);
-  std::printf("| formula | kurvex | muparser | native | evaluate | kurvex/native | muparser/native | "
-              "muparser/kurvex | differs |\n|---|---|---|---|---|---|---|---|---|\n");
+  std::printf(
+      "| formula | kurvex | muparser | native | evaluate | kurvex/native | muparser/native | "
+      "muparser/kurvex | differs |\n|---|---|---|---|---|---|---|---|---|\n");
   double logK = 0, logM = 0, logE = 0;
   int n = 0;
   for (const Formula& f : Formulas) {

@@ -82,8 +82,7 @@ void RunInput(const std::vector<std::string>& words, const std::string& input) {
   std::string problem;
   switch (control::ParseCommandLine(static_cast<int>(args.size()), args.data(), line, problem)) {
     case control::CommandAction::Help:
-    case control::CommandAction::Version:
-      return;
+    case control::CommandAction::Version: return;
     case control::CommandAction::Usage:
       Require(!problem.empty());
       CheckMessage(problem);

@@ -17,8 +17,8 @@
 
 #include "compiler/compiler.h"
 #include "compiler/read_item.h"
-#include "state/program_state.h"
 #include "evaluator/evaluator.h"
+#include "state/program_state.h"
 
 namespace {
 

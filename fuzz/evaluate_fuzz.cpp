@@ -15,9 +15,9 @@
 #include "compiler/code_items.h"
 #include "compiler/column_program.h"
 #include "compiler/compiler.h"
-#include "state/program_state.h"
 #include "evaluator/column_machine.h"
 #include "evaluator/evaluator.h"
+#include "state/program_state.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ struct Input {
   uint8_t Byte() { return Pos < Size ? Data[Pos++] : 0; }
 };
 
-constexpr double Interesting[] = {0,    1,       -1,        2,        -128,      0.5,        3.5,    -2.75,
-                                  1e20, -1e20,   2147483647, -2147483648.0, 2147483648.0, 1e38, 1.7e38, 3e-39,
-                                  65.5, 91.0,    1e-300,    1e300,    3.14159,   -0.0,       32767,  -32768};
+constexpr double Interesting[] = {
+    0,    1,      -1,    2,    -128, 0.5,    3.5,   -2.75,   1e20, -1e20, 2147483647, -2147483648.0, 2147483648.0,
+    1e38, 1.7e38, 3e-39, 65.5, 91.0, 1e-300, 1e300, 3.14159, -0.0, 32767, -32768};
 
 double RandomValue(Input& in) {
   const uint8_t pick = in.Byte();
@@ -51,7 +51,8 @@ struct ByteList {
 constexpr ByteList BytesOf(compiler::ItemClass a, compiler::ItemClass b) {
   ByteList list{};
   for (int i = 0; i < 256; ++i)
-    if (compiler::ItemClasses[i] == a || compiler::ItemClasses[i] == b) list.Byte[list.Count++] = static_cast<uint8_t>(i);
+    if (compiler::ItemClasses[i] == a || compiler::ItemClasses[i] == b)
+      list.Byte[list.Count++] = static_cast<uint8_t>(i);
   return list;
 }
 
@@ -148,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The column of X as a plot pass holds it: field 1 of each row there.
   std::vector<double> xs(count, 0), narrow(count), wide(count), fromColumn(count);
   for (int r = first; r <= last; ++r)
-    if (r >= 0 && r < state::SampleRows && state->SampleTable[r] != nullptr) xs[r - first] = state->SampleTable[r]->Field[1];
+    if (r >= 0 && r < state::SampleRows && state->SampleTable[r] != nullptr)
+      xs[r - first] = state->SampleTable[r]->Field[1];
   evaluator::EvaluateSamplesWith(evaluator::LoopBuild::Narrow, *state, 1, first, last, nullptr, narrow.data());
   evaluator::EvaluateSamplesWith(evaluator::LoopBuild::Wide, *state, 1, first, last, nullptr, wide.data());
   evaluator::EvaluateSamplesWith(evaluator::LoopBuild::Wide, *state, 1, first, last, xs.data(), fromColumn.data());

@@ -30,7 +30,7 @@ namespace {
 
 // The keys a user can press, as the presenters deliver them.
 constexpr platform::KeyEvent ExtendedKeys[] = {
-    {28, 13}, {14, 8}, {14, 127}, {1, 27}, {15, 9}, {71, 0}, {72, 0}, {73, 0}, {75, 0},  {77, 0},  {79, 0},
+    {28, 13}, {14, 8}, {14, 127}, {1, 27}, {15, 9}, {71, 0}, {72, 0}, {73, 0},  {75, 0},  {77, 0},  {79, 0},
     {80, 0},  {81, 0}, {82, 0},   {83, 0}, {59, 0}, {60, 0}, {68, 0}, {119, 0}, {117, 0}, {127, 0}, {50, 13},
 };
 constexpr size_t MaxKeys = 4000;
@@ -142,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& entry : std::filesystem::directory_iterator(".", ec)) std::filesystem::remove_all(entry, ec);
     auto* presenter = new ChildPresenter;
     presenter->Script.Keys = keys;
-    presenter->Script.BreakAtEnd = true;  // a script that runs out ends like Ctrl+C
+    presenter->Script.BreakAtEnd = true;            // a script that runs out ends like Ctrl+C
     auto* kit = new testkit::PcFixture(presenter);  // both live until the program ends the child
     control::RunKurvex(*kit->Pc);
   }

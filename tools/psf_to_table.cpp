@@ -153,7 +153,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(o, "\n}  // namespace %s\n", space);
   std::fclose(o);
-  std::fprintf(stderr, "psf_to_table: %u glyphs from the second font, %u characters use the fallback glyph\n",
-               borrowed, missing);
+  std::fprintf(stderr, "psf_to_table: %u glyphs from the second font, %u characters use the fallback glyph\n", borrowed,
+               missing);
   return 0;
 }

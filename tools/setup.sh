@@ -28,6 +28,7 @@ test_packages=(
   hp2xx tmux xvfb xauth xdotool x11-apps
   xterm imagemagick fonts-dejavu-core
   librsvg2-bin man-db dpkg-dev
+  clang-format  # the layout check (version 14, as Debian 12 has it)
 )
 packages=("${run_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}")

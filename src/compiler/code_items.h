@@ -15,29 +15,68 @@ namespace compiler {
 enum Item : uint8_t {
   ItemFieldFirst = 0x00,  // 0x00..0x3F: push field n of the current row
   ItemFieldLast = 0x3F,
-  ItemIndex = 0x7F,       // push field 0 of row 0
-  ItemLiteral = 0x80,     // push the real in the 6 bytes that follow
+  ItemIndex = 0x7F,    // push field 0 of row 0
+  ItemLiteral = 0x80,  // push the real in the 6 bytes that follow
   ItemPi = 0x81,
   ItemFalsk = 0x82,
   ItemSand = 0x83,
   ItemUndecided = 0x84,
-  ItemLoopStart = 0x85,   // push FALSK
+  ItemLoopStart = 0x85,  // push FALSK
   ItemBracket = 0xC0,
-  ItemAnd = 0xC1, ItemNand = 0xC2, ItemOr = 0xC3, ItemNor = 0xC4, ItemXor = 0xC5, ItemNxor = 0xC6,
-  ItemLess = 0xC8, ItemEqual = 0xC9, ItemGreater = 0xCA, ItemLessEqual = 0xCB, ItemGreaterEqual = 0xCC,
-  ItemNotEqual = 0xCD, ItemTextStarts = 0xCE /* =< */, ItemTextContains = 0xCF /* >< */,
-  ItemMinus = 0xD0, ItemPlus = 0xD1, ItemTimes = 0xD2, ItemDivide = 0xD3, ItemDiv = 0xD4, ItemMod = 0xD5,
-  ItemMul = 0xD6, ItemPower = 0xD7,
-  ItemSek = 0xD8, ItemMin = 0xD9, ItemTime = 0xDA, ItemDag = 0xDB, ItemMaan = 0xDC, ItemAar = 0xDD,
-  ItemRep = 0xDF,         // end of repetition, followed by the loop start position
-  ItemLn = 0xE0, ItemExp = 0xE1, ItemLog = 0xE2, ItemE10 = 0xE3, ItemSqr = 0xE4, ItemSqrt = 0xE5,
-  ItemSin = 0xE8, ItemArcSin = 0xE9, ItemCos = 0xEA, ItemArcCos = 0xEB, ItemTan = 0xEC, ItemArcTan = 0xED,
-  ItemFrac = 0xF1, ItemAbs = 0xF2, ItemRound = 0xF4, ItemInt = 0xF5,
-  ItemNot = 0xF6,         // bitwise NOT of a number
-  ItemNeg = 0xF7,         // *NEG*
+  ItemAnd = 0xC1,
+  ItemNand = 0xC2,
+  ItemOr = 0xC3,
+  ItemNor = 0xC4,
+  ItemXor = 0xC5,
+  ItemNxor = 0xC6,
+  ItemLess = 0xC8,
+  ItemEqual = 0xC9,
+  ItemGreater = 0xCA,
+  ItemLessEqual = 0xCB,
+  ItemGreaterEqual = 0xCC,
+  ItemNotEqual = 0xCD,
+  ItemTextStarts = 0xCE /* =< */,
+  ItemTextContains = 0xCF /* >< */,
+  ItemMinus = 0xD0,
+  ItemPlus = 0xD1,
+  ItemTimes = 0xD2,
+  ItemDivide = 0xD3,
+  ItemDiv = 0xD4,
+  ItemMod = 0xD5,
+  ItemMul = 0xD6,
+  ItemPower = 0xD7,
+  ItemSek = 0xD8,
+  ItemMin = 0xD9,
+  ItemTime = 0xDA,
+  ItemDag = 0xDB,
+  ItemMaan = 0xDC,
+  ItemAar = 0xDD,
+  ItemRep = 0xDF,  // end of repetition, followed by the loop start position
+  ItemLn = 0xE0,
+  ItemExp = 0xE1,
+  ItemLog = 0xE2,
+  ItemE10 = 0xE3,
+  ItemSqr = 0xE4,
+  ItemSqrt = 0xE5,
+  ItemSin = 0xE8,
+  ItemArcSin = 0xE9,
+  ItemCos = 0xEA,
+  ItemArcCos = 0xEB,
+  ItemTan = 0xEC,
+  ItemArcTan = 0xED,
+  ItemFrac = 0xF1,
+  ItemAbs = 0xF2,
+  ItemRound = 0xF4,
+  ItemInt = 0xF5,
+  ItemNot = 0xF6,  // bitwise NOT of a number
+  ItemNeg = 0xF7,  // *NEG*
   ItemLogicalNot = 0xF8,
-  ItemLogicalAnd = 0xF9, ItemLogicalNand = 0xFA, ItemLogicalOr = 0xFB, ItemLogicalNor = 0xFC,
-  ItemLogicalXor = 0xFD, ItemLogicalNxor = 0xFE,
+  ItemLogicalAnd = 0xF9,
+  ItemLogicalNand = 0xFA,
+  ItemLogicalOr = 0xFB,
+  ItemLogicalNor = 0xFC,
+  ItemLogicalXor = 0xFD,
+  ItemLogicalNxor = 0xFE,
 };
 
 // Logical values as reals.
@@ -72,7 +111,9 @@ constexpr bool IsOperand(ItemClass c) { return c <= ItemClass::NoValue; }
 // these. The reader of compiled code takes them from here, as constants
 // of the class that the compiler folds into a machine's branch for it.
 constexpr uint8_t PopsOf(ItemClass c) {
-  return c == ItemClass::Binary || c == ItemClass::KeepLeft ? 2 : c == ItemClass::Unary || c == ItemClass::RepEnd ? 1 : 0;
+  return c == ItemClass::Binary || c == ItemClass::KeepLeft ? 2
+         : c == ItemClass::Unary || c == ItemClass::RepEnd  ? 1
+                                                            : 0;
 }
 constexpr uint8_t PushesOf(ItemClass c) { return c == ItemClass::Skip ? 0 : 1; }
 constexpr uint8_t LengthOf(ItemClass c) {
@@ -135,8 +176,8 @@ constexpr ItemRow ItemRows[] = {
     {0xF4, 0xF5, ItemClass::Unary, "", 1, 1, 1, Settling::Settled},  // ROUND INT
     {0xF6, 0xF6, ItemClass::Unary, "", 1, 1, 1},                     // NOT (bitwise)
     {0xF7, 0xF7, ItemClass::Unary, "", 1, 1, 1, Settling::Settled},  // *NEG*
-    {0xF8, 0xF8, ItemClass::Unary, "LNOT", 1, 1, 1},   // logical NOT
-    {0xF9, 0xF9, ItemClass::Binary, "LAND", 1, 2, 1},  // logical AND .. NXOR (three-valued)
+    {0xF8, 0xF8, ItemClass::Unary, "LNOT", 1, 1, 1},                 // logical NOT
+    {0xF9, 0xF9, ItemClass::Binary, "LAND", 1, 2, 1},                // logical AND .. NXOR (three-valued)
     {0xFA, 0xFA, ItemClass::Binary, "LNAND", 1, 2, 1},
     {0xFB, 0xFB, ItemClass::Binary, "LOR", 1, 2, 1},
     {0xFC, 0xFC, ItemClass::Binary, "LNOR", 1, 2, 1},
@@ -205,7 +246,8 @@ static_assert(RowsCoverEveryByteInOrder());
 static_assert(RowsAgreeWithTheirClasses());
 static_assert(WrittenItemsAreNamed());
 static_assert(Pi48 == 3.1415926535883045);
-static_assert(ItemTable[ItemFieldFirst].Class == ItemClass::Field && ItemTable[ItemFieldLast].Class == ItemClass::Field);
+static_assert(ItemTable[ItemFieldFirst].Class == ItemClass::Field &&
+              ItemTable[ItemFieldLast].Class == ItemClass::Field);
 static_assert(ItemTable[ItemIndex].Class == ItemClass::Index && ItemTable[ItemLiteral].Class == ItemClass::Literal);
 static_assert(ItemTable[ItemPi].Class == ItemClass::Constant && ItemTable[ItemLoopStart].Class == ItemClass::Constant);
 static_assert(ItemTable[ItemRep].Class == ItemClass::RepEnd && !ItemTable[ItemBracket].Written);

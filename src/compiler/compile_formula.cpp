@@ -31,9 +31,8 @@ constexpr int CodeLimit = 255;
 // --- Types -------------------------------------------------------------------
 // On the type stack each letter is kept as its place in this row, which
 // indexes the table of reductions below.
-constexpr TypeLetter Letters[] = {TypeLetter::None,    TypeLetter::Integer, TypeLetter::Real,
-                                  TypeLetter::Logical, TypeLetter::Text,    TypeLetter::Time,
-                                  TypeLetter::Date,    TypeLetter::Character};
+constexpr TypeLetter Letters[] = {TypeLetter::None, TypeLetter::Integer, TypeLetter::Real, TypeLetter::Logical,
+                                  TypeLetter::Text, TypeLetter::Time,    TypeLetter::Date, TypeLetter::Character};
 constexpr int TypeCount = sizeof Letters / sizeof Letters[0];
 using TypeNumber = uint8_t;
 
@@ -89,11 +88,11 @@ constexpr Reduction TypeRule(uint8_t c, TypeLetter t1, TypeLetter t2) {
     case WordClass::DateUnit: return {c, T::Integer, t1 == T::Date};
     case WordClass::Repetition: return {c, t1, t1 == T::Logical};
     case WordClass::Function:
-      if (c == ItemAbs) return {c, t1, true};             // any type
-      if (c == ItemRound) return {c, t1, IsNumber(t1)};   // keeps the type
+      if (c == ItemAbs) return {c, t1, true};            // any type
+      if (c == ItemRound) return {c, t1, IsNumber(t1)};  // keeps the type
       if (c == ItemInt) return {c, T::Integer, IsNumber(t1)};
       return {c, T::Real, IsNumber(t1)};  // LN .. FRAC
-    case WordClass::Not:  // bitwise on a number, logical on a logical value
+    case WordClass::Not:                  // bitwise on a number, logical on a logical value
       if (t1 == T::Logical) return {static_cast<uint8_t>(c + LogicalNotOffset), T::Logical, true};
       return {c, T::Integer, IsNumber(t1)};
     case WordClass::Negation: return {c, t1, IsNumber(t1)};
@@ -136,7 +135,7 @@ struct PendingOperator {
 struct Compile {
   Compile(const state::ProgramState& state, int slot) : State(state), Slot(slot) {}
   const state::ProgramState& State;
-  int Slot;  // the one compiled, whose names are those of the slots before it
+  int Slot;                        // the one compiled, whose names are those of the slots before it
   uint8_t Code[state::CodeBytes];  // items from byte 1
   PreparedFormula Prepared;
   // Ops[1..OpHeight]; below them Ops[0], code 0, which no arriving
@@ -149,7 +148,7 @@ struct Compile {
   // Loop start items whose REP is still waiting: each is a value on the
   // machine's stack that has no type letter.
   int LoopStarts;
-  int Length;  // code bytes written
+  int Length;     // code bytes written
   bool Finished;  // the whole text was read: the code's length is set
   bool AfterOperand;
   int Pos;      // first character of the token being read; at the end, the prepared length
@@ -315,8 +314,8 @@ bool ActOnWord(Compile& c, int first, int last) {
     return PushOperator(c, code);
   }
   const char* message = nullptr;
-  const uint8_t item =
-      ResolveName(c.State, c.Slot, {reinterpret_cast<const char*>(word), static_cast<size_t>(length)}, message);
+  const uint8_t item = ResolveName(c.State, c.Slot, {reinterpret_cast<const char*>(word), static_cast<size_t>(length)},
+                                   message);
   if (item == NameFailed) return Fail(c, message);
   return EmitItem(c, item, item == ItemIndex ? TypeLetter::Integer : c.State.VariableTypes[item & ItemFieldLast]);
 }
@@ -335,13 +334,9 @@ bool ActOnToken(Compile& c, int& last) {
   last = first;
   NumberToken number;
   switch (KindOf(ch)) {
-    case TokenKind::Word:
-      last = WordLast(p, first);
-      return ActOnWord(c, first, last);
+    case TokenKind::Word: last = WordLast(p, first); return ActOnWord(c, first, last);
     case TokenKind::Operator: return PushOperator(c, CharRules[ch].Operator);
-    case TokenKind::OpenBracket:
-      c.AfterOperand = false;
-      return PushEntry(c, ItemBracket);
+    case TokenKind::OpenBracket: c.AfterOperand = false; return PushEntry(c, ItemBracket);
     case TokenKind::CloseBracket: return CloseBracket(c);
     case TokenKind::Decimal: {
       const bool read = ReadDecimal(p, first, number);
@@ -353,9 +348,7 @@ bool ActOnToken(Compile& c, int& last) {
       last = number.Last;
       return ActOnNumber(c, read, number);
     }
-    case TokenKind::Relation:
-      last = RelationLast(p, first);
-      return PushOperator(c, RelationCode(p, first, last));
+    case TokenKind::Relation: last = RelationLast(p, first); return PushOperator(c, RelationCode(p, first, last));
     case TokenKind::Text: return EmitText(c);
     case TokenKind::Question: return EmitItem(c, ItemUndecided, TypeLetter::Logical);
     case TokenKind::Blank: return true;

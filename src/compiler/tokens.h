@@ -32,7 +32,7 @@ enum class TokenKind : uint8_t {
   Operator,  // - + * / ^
   Word,      // a letter, then letters and number characters
   Blank,
-  Illegal,   // a character of no class: "Illegalt tal"
+  Illegal,  // a character of no class: "Illegalt tal"
 };
 
 // "-+*////^": a character's code is 0xCF + its place in that row; 0 for

@@ -20,12 +20,12 @@ constexpr uint8_t Blank = ' ';
 struct Field {
   std::string Cells;  // exactly Width characters
   int Width;
-  int Column;         // screen column of cell 1
+  int Column;  // screen column of cell 1
   int Row;
-  int Index;          // the cell under the cursor, 1..Width
+  int Index;  // the cell under the cursor, 1..Width
   bool Insert;
-  uint8_t Normal;     // attribute found on entry
-  uint8_t Inverted;   // the same with foreground and background exchanged
+  uint8_t Normal;    // attribute found on entry
+  uint8_t Inverted;  // the same with foreground and background exchanged
   uint8_t LastScanLine;
 };
 

@@ -33,7 +33,7 @@ struct Window {
   int X, Width, Y, Height;
   int Capacity;  // Width x Height
   std::string Buffer;
-  int P;         // 0-based cursor position
+  int P;  // 0-based cursor position
 };
 
 void GoToPosition(platform::Pc& pc, const Window& w, int p) {
@@ -79,9 +79,7 @@ void RedrawFromCursor(platform::Pc& pc, const Window& w) {
   if (length < w.Capacity && next < w.Capacity) platform::WriteChar(pc, Blank);
 }
 
-void Erase(Window& w, int from, int count) {
-  w.Buffer.erase(static_cast<size_t>(from), static_cast<size_t>(count));
-}
+void Erase(Window& w, int from, int count) { w.Buffer.erase(static_cast<size_t>(from), static_cast<size_t>(count)); }
 
 void TypeCharacter(platform::Pc& pc, Window& w, uint8_t ch) {
   if (static_cast<int>(w.Buffer.size()) < w.P) w.Buffer.resize(static_cast<size_t>(w.P), static_cast<char>(Blank));
@@ -145,8 +143,7 @@ void ActOnKey(platform::Pc& pc, Window& w, uint8_t code) {
 
 }  // namespace
 
-void FormulaEdit(platform::Pc& pc, std::string& text, int x, int width, int y, int height, int start,
-                 bool frame) {
+void FormulaEdit(platform::Pc& pc, std::string& text, int x, int width, int y, int height, int start, bool frame) {
   Window w{x, std::max(width, 1), y, std::max(height, 1), 0, {}, 0};
   w.Capacity = w.Width * w.Height;
   if (frame) DrawFrame(pc, w);

@@ -10,7 +10,6 @@ struct Pc;
 
 namespace console {
 
-void FormulaEdit(platform::Pc& pc, std::string& text, int x, int width, int y, int height, int start,
-                 bool frame);
+void FormulaEdit(platform::Pc& pc, std::string& text, int x, int width, int y, int height, int start, bool frame);
 
 }  // namespace console

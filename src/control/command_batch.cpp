@@ -25,13 +25,10 @@ const std::string StandardInput = "standard-input";
 
 const std::string& FaultText(WordsFault fault) {
   switch (fault) {
-    case WordsFault::OpenQuote:
-      return OpenQuote;
-    case WordsFault::EndsInBackslash:
-      return EndsInBackslash;
+    case WordsFault::OpenQuote: return OpenQuote;
+    case WordsFault::EndsInBackslash: return EndsInBackslash;
     case WordsFault::HoldsNul:
-    case WordsFault::None:
-      break;
+    case WordsFault::None: break;
   }
   return HoldsNul;
 }

@@ -28,7 +28,7 @@ struct CommandLine {
   std::string Output;  // as given (UTF-8); "-" is standard output
   bool FormatGiven;    // --format chose Format; else the name chooses
   plotdevice::PlotFormat Format;
-  bool FormulaFile;    // --fkt
+  bool FormulaFile;  // --fkt
   CommandFormula Formulas[state::MaxFormulas];
   int FormulaCount;
 };

@@ -46,7 +46,7 @@ const std::string StandardOutputName = "-";
 const std::string VersionText = "kurvex " KURVEX_VERSION "\n";
 
 constexpr size_t FormulaWindowChars = FormulaWidth * FormulaHeight;  // what the formula window holds
-constexpr size_t RangeFieldChars = RangeFieldWidth;                // what a range field holds
+constexpr size_t RangeFieldChars = RangeFieldWidth;                  // what a range field holds
 // Marks a character of a file name without a code page 865 byte while
 // converting; no argument holds a NUL.
 constexpr uint8_t NoByte = 0;
@@ -77,8 +77,7 @@ DrawingOutcome WrongUse(const std::string& problem) { return {OutcomeKind::Wrong
 // under the character that follows `before`, the start of the text; an
 // empty text is not shown. What the user passed is shown with its control
 // characters escaped, the caret moved as far as the escapes reach.
-DrawingOutcome DataFault(int formula, const std::string& message, const std::string& text,
-                         const std::string& before) {
+DrawingOutcome DataFault(int formula, const std::string& message, const std::string& text, const std::string& before) {
   std::string report = Utf8(FormulaLabel + std::to_string(formula) + ": " + message);
   if (!text.empty())
     report += "\n  " + platform::VisibleText(text) + "\n  " + std::string(platform::VisibleWidth(before), ' ') + "^";
@@ -171,8 +170,8 @@ DrawingOutcome SetOutput(Run& run, const CommandLine& line) {
     return WrongUse(Utf8(NameNot865) + platform::VisibleText(line.Output));
   stream.PlotOutputOn = true;
   const plotdevice::DrawingFormat& format = line.FormatGiven || toStdout
-                                               ? plotdevice::DrawingFormatOf(line.Format)
-                                               : plotdevice::DrawingFormatOfName(stream.PlotFileName);
+                                                ? plotdevice::DrawingFormatOf(line.Format)
+                                                : plotdevice::DrawingFormatOfName(stream.PlotFileName);
   // A picture's bytes would only disturb a terminal; the text formats may
   // be read there.
   if (toStdout && format.Format == plotdevice::PlotFormat::Png && isatty(STDOUT_FILENO))
@@ -205,14 +204,10 @@ DrawingOutcome DrawPrepared(const CommandLine& line, platform::Pc& pc, Run& run)
 // Ends the program with the outcome of the one drawing of its command line.
 [[noreturn]] void EndWith(platform::Pc& pc, const DrawingOutcome& outcome) {
   switch (outcome.Kind) {
-    case OutcomeKind::Drawn:
-      break;
-    case OutcomeKind::WrongUse:
-      UsageError(pc, outcome.Report);
-    case OutcomeKind::DataFault:
-      platform::EndProgram(pc, outcome.ExitCode, Utf8(ProgramName) + outcome.Report);
-    case OutcomeKind::FileFailed:
-      platform::EndProgram(pc, outcome.ExitCode, outcome.Report);
+    case OutcomeKind::Drawn: break;
+    case OutcomeKind::WrongUse: UsageError(pc, outcome.Report);
+    case OutcomeKind::DataFault: platform::EndProgram(pc, outcome.ExitCode, Utf8(ProgramName) + outcome.Report);
+    case OutcomeKind::FileFailed: platform::EndProgram(pc, outcome.ExitCode, outcome.Report);
   }
   platform::EndProgram(pc, 0);
 }
@@ -239,16 +234,11 @@ void RunCommand(int count, const char* const* args, platform::Pc& pc) {
   static Run run;  // about 120 KB: kept off the stack
   std::string problem;
   switch (ParseCommandLine(count, args, line, problem)) {
-    case CommandAction::Help:
-      PrintAndEnd(pc, UsageText());
-    case CommandAction::Version:
-      PrintAndEnd(pc, VersionText);
-    case CommandAction::Usage:
-      UsageError(pc, problem);
-    case CommandAction::Draw:
-      EndWith(pc, DrawCommand(line, pc, run));
-    case CommandAction::Batch:
-      platform::EndProgram(pc, RunBatch(line, stdin, stderr, pc));
+    case CommandAction::Help: PrintAndEnd(pc, UsageText());
+    case CommandAction::Version: PrintAndEnd(pc, VersionText);
+    case CommandAction::Usage: UsageError(pc, problem);
+    case CommandAction::Draw: EndWith(pc, DrawCommand(line, pc, run));
+    case CommandAction::Batch: platform::EndProgram(pc, RunBatch(line, stdin, stderr, pc));
   }
   UsageError(pc, problem);
 }

@@ -8,8 +8,8 @@ namespace control {
 
 namespace {
 
-constexpr uint16_t FrameColor = 12;      // light red
-constexpr int8_t WhiteBackground = 63;   // EGA palette value
+constexpr uint16_t FrameColor = 12;     // light red
+constexpr int8_t WhiteBackground = 63;  // EGA palette value
 
 }  // namespace
 

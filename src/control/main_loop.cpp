@@ -18,24 +18,25 @@ namespace control {
 
 namespace {
 
-const std::string HelpLine =
-    "Afslut formler ved <Enter> p\x86 tomt vindue    ^Home = Slet alt    ^Break = Slut";
+const std::string HelpLine = "Afslut formler ved <Enter> p\x86 tomt vindue    ^Home = Slet alt    ^Break = Slut";
 const std::string VariableLabel = "Variable: ";
 const std::string FormulaLabelStart = "Formel for ";
 const std::string FormulaLabelEnd = ". kurve:";
 const std::string SavePrompt = "Gem i fil: (^End = skip) ";
-const std::string NoMemoryReport = "KURVEX: ikke hukommelse nok til pr\x9b" "vetabellen";
+const std::string NoMemoryReport =
+    "KURVEX: ikke hukommelse nok til pr\x9b"
+    "vetabellen";
 const std::string StartPlotFileName = "CURVES01.HGL";
 
-constexpr int TextColor = 6;        // brown
-constexpr int TextBackground = 7;   // light grey
-constexpr int FormulaColumn = 24;   // left column of a formula window's text area
+constexpr int TextColor = 6;       // brown
+constexpr int TextBackground = 7;  // light grey
+constexpr int FormulaColumn = 24;  // left column of a formula window's text area
 constexpr int FileNameWidth = 48;
 constexpr int MinPlotNameLength = 5;
-constexpr int VariableRow = 1;      // "Variable: X" and each "Y = f(X)" after it
+constexpr int VariableRow = 1;  // "Variable: X" and each "Y = f(X)" after it
 constexpr int SavePromptRow = 24;
 constexpr int HelpRow = 25;
-constexpr int MessageCells = 20;    // a compiler message, cleared once the window is left
+constexpr int MessageCells = 20;  // a compiler message, cleared once the window is left
 
 // The column of the names of formula n (1-based) on the variable row.
 constexpr int VariableColumn(int n) { return n * 12 + 5; }
@@ -65,8 +66,7 @@ void FormulaPass(Run& run, platform::Pc& pc) {
   if (s.ErrorFlag) platform::WriteText(pc, s.ErrorMessage);
   s.ErrorFlag = false;
   if (s.ErrorPos > 0) --s.ErrorPos;
-  console::FormulaEdit(pc, s.Slots[n + 1].FormulaText, FormulaColumn, FormulaWidth, r, FormulaHeight, s.ErrorPos,
-                       true);
+  console::FormulaEdit(pc, s.Slots[n + 1].FormulaText, FormulaColumn, FormulaWidth, r, FormulaHeight, s.ErrorPos, true);
   WriteAt(pc, LabelColumn, r + 1, std::string(MessageCells, ' '));
   if (s.Slots[n + 1].FormulaText.empty()) {
     s.EntryDone = true;

@@ -18,10 +18,8 @@ const std::string FormulaFileReport = "Kan ikke skrive formelfilen ";
 
 const std::string& ReportOf(OutputFile file) {
   switch (file) {
-    case OutputFile::PlotFile:
-      return PlotFileReport;
-    case OutputFile::FormulaFile:
-      return FormulaFileReport;
+    case OutputFile::PlotFile: return PlotFileReport;
+    case OutputFile::FormulaFile: return FormulaFileReport;
   }
   return PlotFileReport;
 }
@@ -56,8 +54,8 @@ void SaveFormulaFile(const state::ProgramState& state, const plotdevice::PlotStr
   if (failed.Error) EndOnWriteFailure(pc, failed.File, failed.Name, failed.Error);
 }
 
-WriteFailure TryCompleteSave(platform::Pc& pc, plotdevice::PlotStream& stream,
-                             const plotdevice::DrawingRecord& record, DrawingSave& save) {
+WriteFailure TryCompleteSave(platform::Pc& pc, plotdevice::PlotStream& stream, const plotdevice::DrawingRecord& record,
+                             DrawingSave& save) {
   // A write that failed while the stream filled is the one reported.
   int err = stream.WriteError;
   if (err == 0) err = save.Format->Writer(pc, stream, record, save.PlotFile);

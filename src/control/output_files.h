@@ -55,7 +55,7 @@ WriteFailure TrySaveFormulaFile(const state::ProgramState& state, const plotdevi
 void CompleteSave(platform::Pc& pc, plotdevice::PlotStream& stream, const plotdevice::DrawingRecord& record,
                   DrawingSave& save);
 // The same, returning what failed instead of ending the program.
-WriteFailure TryCompleteSave(platform::Pc& pc, plotdevice::PlotStream& stream,
-                             const plotdevice::DrawingRecord& record, DrawingSave& save);
+WriteFailure TryCompleteSave(platform::Pc& pc, plotdevice::PlotStream& stream, const plotdevice::DrawingRecord& record,
+                             DrawingSave& save);
 
 }  // namespace control

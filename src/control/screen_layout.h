@@ -7,7 +7,7 @@
 
 namespace control {
 
-constexpr int LabelColumn = 2;  // labels, messages and prompts start here
+constexpr int LabelColumn = 2;    // labels, messages and prompts start here
 constexpr int FormulaWidth = 50;  // a formula window's text area, in cells
 constexpr int FormulaHeight = 5;
 constexpr int RangeFieldWidth = 10;  // the field of one end of a range

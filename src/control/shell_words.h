@@ -15,9 +15,9 @@ namespace control {
 
 enum class WordsFault {
   None,
-  OpenQuote,       // a quote not closed before the line ends
-  EndsInBackslash, // a backslash with nothing after it
-  HoldsNul,        // a NUL byte, which no argument can hold
+  OpenQuote,        // a quote not closed before the line ends
+  EndsInBackslash,  // a backslash with nothing after it
+  HoldsNul,         // a NUL byte, which no argument can hold
 };
 
 // Splits `line` (without its line end) into `words`.

@@ -15,8 +15,8 @@ using state::SampleRow;
 
 // The value the operand item of class c at position p pushes, or false
 // when it has none.
-bool OperandValue(const state::ProgramState& state, const SampleRow& row, const uint8_t* code, int p,
-                  ItemClass c, double& v) {
+bool OperandValue(const state::ProgramState& state, const SampleRow& row, const uint8_t* code, int p, ItemClass c,
+                  double& v) {
   const uint8_t item = code[p];
   if (c == ItemClass::Field) {
     if (compiler::FieldOf(item) >= state::SampleFields) return false;

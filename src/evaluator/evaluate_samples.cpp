@@ -147,8 +147,8 @@ template <int item>
 // as one column, read in place. A row outside the table or not reserved
 // reads as zeros and has no result; where every row is there (as in a
 // plot), each field is copied in one plain loop.
-[[gnu::always_inline]] inline void LoadFields(const ColumnProgram& program, const state::ProgramState& state,
-                                              int first, const double* xs, Block& b) {
+[[gnu::always_inline]] inline void LoadFields(const ColumnProgram& program, const state::ProgramState& state, int first,
+                                              const double* xs, Block& b) {
   const int w = b.Width;
   Flag* __restrict bad = b.Bad;
   const SampleRow* const* __restrict table = state.SampleTable;
@@ -185,8 +185,7 @@ template <int item>
 // out[i] := the result of lane i, or 0 where the lane has none. The result
 // is settled as Evaluate settles it (a field's value, or one that an item
 // without a rule passed on, may not be yet; settling twice changes nothing).
-[[gnu::always_inline]] inline void StoreResults(const ColumnProgram& program, const Block& b,
-                                                double* __restrict out) {
+[[gnu::always_inline]] inline void StoreResults(const ColumnProgram& program, const Block& b, double* __restrict out) {
   const int w = b.Width;
   const Flag* __restrict bad = b.Bad;
   if (program.ResultIsConstant) {
@@ -215,10 +214,22 @@ struct Kernels {
   ResultStorer Store;
 };
 
-template <int item> void UnaryNarrow(Block& b, const ColumnStep& s) { UnaryColumn<item>(b, s); }
-template <int item> void BinaryNarrow(Block& b, const ColumnStep& s) { BinaryColumn<item>(b, s); }
-template <int item> void ConstRightNarrow(Block& b, const ColumnStep& s) { ConstRightColumn<item>(b, s); }
-template <int item> void ConstLeftNarrow(Block& b, const ColumnStep& s) { ConstLeftColumn<item>(b, s); }
+template <int item>
+void UnaryNarrow(Block& b, const ColumnStep& s) {
+  UnaryColumn<item>(b, s);
+}
+template <int item>
+void BinaryNarrow(Block& b, const ColumnStep& s) {
+  BinaryColumn<item>(b, s);
+}
+template <int item>
+void ConstRightNarrow(Block& b, const ColumnStep& s) {
+  ConstRightColumn<item>(b, s);
+}
+template <int item>
+void ConstLeftNarrow(Block& b, const ColumnStep& s) {
+  ConstLeftColumn<item>(b, s);
+}
 void SinCosNarrow(Block& b, const ColumnStep& s) { SinCosColumn(b, s); }
 void LoadNarrow(const ColumnProgram& p, const state::ProgramState& state, int first, const double* xs, Block& b) {
   LoadFields(p, state, first, xs, b);
@@ -227,20 +238,31 @@ void StoreNarrow(const ColumnProgram& p, const Block& b, double* out) { StoreRes
 
 template <size_t... items>
 constexpr Kernels MakeNarrowKernels(std::index_sequence<items...>) {
-  return {{&UnaryNarrow<int(items)>...}, {&BinaryNarrow<int(items)>...}, {&ConstRightNarrow<int(items)>...},
-          {&ConstLeftNarrow<int(items)>...}, &SinCosNarrow, &LoadNarrow, &StoreNarrow};
+  return {{&UnaryNarrow<int(items)>...},
+          {&BinaryNarrow<int(items)>...},
+          {&ConstRightNarrow<int(items)>...},
+          {&ConstLeftNarrow<int(items)>...},
+          &SinCosNarrow,
+          &LoadNarrow,
+          &StoreNarrow};
 }
 constexpr Kernels NarrowKernels = MakeNarrowKernels(std::make_index_sequence<256>());
 
 #if defined(__x86_64__)
-template <int item> [[gnu::target("avx2")]] void UnaryWide(Block& b, const ColumnStep& s) { UnaryColumn<item>(b, s); }
-template <int item> [[gnu::target("avx2")]] void BinaryWide(Block& b, const ColumnStep& s) {
+template <int item>
+[[gnu::target("avx2")]] void UnaryWide(Block& b, const ColumnStep& s) {
+  UnaryColumn<item>(b, s);
+}
+template <int item>
+[[gnu::target("avx2")]] void BinaryWide(Block& b, const ColumnStep& s) {
   BinaryColumn<item>(b, s);
 }
-template <int item> [[gnu::target("avx2")]] void ConstRightWide(Block& b, const ColumnStep& s) {
+template <int item>
+[[gnu::target("avx2")]] void ConstRightWide(Block& b, const ColumnStep& s) {
   ConstRightColumn<item>(b, s);
 }
-template <int item> [[gnu::target("avx2")]] void ConstLeftWide(Block& b, const ColumnStep& s) {
+template <int item>
+[[gnu::target("avx2")]] void ConstLeftWide(Block& b, const ColumnStep& s) {
   ConstLeftColumn<item>(b, s);
 }
 [[gnu::target("avx2")]] void SinCosWide(Block& b, const ColumnStep& s) { SinCosColumn(b, s); }
@@ -252,8 +274,13 @@ template <int item> [[gnu::target("avx2")]] void ConstLeftWide(Block& b, const C
 
 template <size_t... items>
 constexpr Kernels MakeWideKernels(std::index_sequence<items...>) {
-  return {{&UnaryWide<int(items)>...}, {&BinaryWide<int(items)>...}, {&ConstRightWide<int(items)>...},
-          {&ConstLeftWide<int(items)>...}, &SinCosWide, &LoadWide, &StoreWide};
+  return {{&UnaryWide<int(items)>...},
+          {&BinaryWide<int(items)>...},
+          {&ConstRightWide<int(items)>...},
+          {&ConstLeftWide<int(items)>...},
+          &SinCosWide,
+          &LoadWide,
+          &StoreWide};
 }
 constexpr Kernels WideKernels = MakeWideKernels(std::make_index_sequence<256>());
 
@@ -329,8 +356,7 @@ void EvaluateSamples(const state::ProgramState& state, int slot, int first, int 
   EvaluateSamplesWith(LoopBuildOfThisProcessor(), state, slot, first, last, nullptr, out);
 }
 
-void EvaluateSamplesAt(const state::ProgramState& state, int slot, int first, int last, const double* xs,
-                       double* out) {
+void EvaluateSamplesAt(const state::ProgramState& state, int slot, int first, int last, const double* xs, double* out) {
   EvaluateSamplesWith(LoopBuildOfThisProcessor(), state, slot, first, last, xs, out);
 }
 

@@ -15,7 +15,6 @@ void EvaluateSamples(const state::ProgramState& state, int slot, int first, int 
 // The same where the caller holds the X of those rows as one column too:
 // xs[k] is field 1 of row first + k, and is read from there. The plot pass
 // evaluates a whole curve so.
-void EvaluateSamplesAt(const state::ProgramState& state, int slot, int first, int last, const double* xs,
-                       double* out);
+void EvaluateSamplesAt(const state::ProgramState& state, int slot, int first, int last, const double* xs, double* out);
 
 }  // namespace evaluator

@@ -49,12 +49,8 @@ inline double LogicalOf(bool isTrue, bool isFalse) {
   const double r = isFalse ? compiler::Falsk : compiler::Undecided;
   return isTrue ? compiler::Sand : r;
 }
-inline double LogicalAnd(double a, double b) {
-  return LogicalOf(a == 1 && b == 1, a == 0 || b == 0);
-}
-inline double LogicalOr(double a, double b) {
-  return LogicalOf(a == 1 || b == 1, a == 0 && b == 0);
-}
+inline double LogicalAnd(double a, double b) { return LogicalOf(a == 1 && b == 1, a == 0 || b == 0); }
+inline double LogicalOr(double a, double b) { return LogicalOf(a == 1 || b == 1, a == 0 && b == 0); }
 inline double LogicalXor(double a, double b) {
   return LogicalOf((a == 1 && b == 0) || (a == 0 && b == 1), a == b && (a == 1 || a == 0));
 }

@@ -7,8 +7,8 @@
 
 namespace numtext {
 
-std::string RealToText(double x);         // at most 11 characters
-void TrimMantissaZeros(std::string& s);   // "10.00E+3" -> "10E+3"
+std::string RealToText(double x);        // at most 11 characters
+void TrimMantissaZeros(std::string& s);  // "10.00E+3" -> "10E+3"
 
 // Reads a range end as the user typed it: optional leading blanks, an
 // optional sign, digits, optionally "." and digits, optionally "E" or "e"

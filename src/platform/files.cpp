@@ -41,8 +41,7 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 // Removes `path` when it still names the regular file `written` itself.
 void RemoveWrittenFile(const std::string& path, const struct stat& written) {
   struct stat now {};
-  if (S_ISREG(written.st_mode) && ::lstat(path.c_str(), &now) == 0 && SameFile(now, written))
-    ::unlink(path.c_str());
+  if (S_ISREG(written.st_mode) && ::lstat(path.c_str(), &now) == 0 && SameFile(now, written)) ::unlink(path.c_str());
 }
 
 int WriteFile(const std::string& name, int flags, const uint8_t* data, size_t size) {

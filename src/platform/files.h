@@ -25,8 +25,8 @@ int AppendByteFile(const std::string& name, const uint8_t* data, size_t size);
 struct SaveFile {
   std::string Name;  // code page 865; not used for standard output
   bool ToStdout;
-  int Fd;            // -1 until the first piece opens the file
-  bool Regular;      // the file opened is a regular file
+  int Fd;                  // -1 until the first piece opens the file
+  bool Regular;            // the file opened is a regular file
   uint64_t Device, Inode;  // which file that is
 };
 

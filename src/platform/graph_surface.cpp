@@ -217,8 +217,7 @@ void OutTextXY(Pc& pc, int x, int y, const std::string& text) { DrawText(pc, x, 
 
 void OutText(Pc& pc, const std::string& text) {
   DrawText(pc, pc.Graph.CurrentX, pc.Graph.CurrentY, text);
-  if (pc.Graph.Direction == HorizDir && pc.Graph.HorizJustify == LeftText)
-    pc.Graph.CurrentX += TextWidth(pc, text);
+  if (pc.Graph.Direction == HorizDir && pc.Graph.HorizJustify == LeftText) pc.Graph.CurrentX += TextWidth(pc, text);
 }
 
 int TextWidth(const Pc&, const std::string& text) { return static_cast<int>(text.size()) * GlyphSize; }

@@ -20,7 +20,7 @@ enum { BottomText = 0, TopText = 2 };
 constexpr int16_t GraphDriverVga = 9;
 constexpr int16_t GraphModeVgaHi = 2;  // 640 x 480
 
-constexpr int GraphTextsMax = 32;     // texts kept per screen; more are drawn, not listed
+constexpr int GraphTextsMax = 32;       // texts kept per screen; more are drawn, not listed
 constexpr int GraphTextLengthMax = 80;  // longest text listed: 80 characters fill a row
 
 // One text as drawn: the point it was drawn at with its justification and
@@ -38,13 +38,13 @@ struct GraphSurface {
   uint8_t Palette[16];                      // EGA palette values 0..63
   int CurrentX, CurrentY;
   uint8_t Color;
-  uint8_t Style;          // LineStyle
-  uint8_t Direction;      // TextDirection
-  uint8_t HorizJustify;   // 0 left, 1 centre, 2 right
-  uint8_t VertJustify;    // 0 bottom, 1 centre, 2 top
-  bool Active;            // graphics mode shown (else the text screen)
-  bool Blank;             // every pixel 0 since the last clear: clearing again changes none
-  int16_t Result;         // graphics result of the last start or switch, 0 = success
+  uint8_t Style;                   // LineStyle
+  uint8_t Direction;               // TextDirection
+  uint8_t HorizJustify;            // 0 left, 1 centre, 2 right
+  uint8_t VertJustify;             // 0 bottom, 1 centre, 2 top
+  bool Active;                     // graphics mode shown (else the text screen)
+  bool Blank;                      // every pixel 0 since the last clear: clearing again changes none
+  int16_t Result;                  // graphics result of the last start or switch, 0 = success
   GraphText Texts[GraphTextsMax];  // the texts on the screen, in the order drawn
   int TextCount;
 };
@@ -78,12 +78,12 @@ void Line(Pc& pc, int x1, int y1, int x2, int y2);  // Bresenham, both ends draw
 void LineTo(Pc& pc, int x, int y);
 void SetColor(Pc& pc, uint8_t color);
 uint8_t GetColor(const Pc& pc);
-void SetBackgroundPalette(Pc& pc, uint8_t value);   // palette entry 0
+void SetBackgroundPalette(Pc& pc, uint8_t value);  // palette entry 0
 uint8_t GetLineStyle(const Pc& pc);
 void SetTextJustify(Pc& pc, int horiz, int vert);
 void GetTextSettings(const Pc& pc, uint8_t& direction, uint8_t& horiz, uint8_t& vert);
 void OutTextXY(Pc& pc, int x, int y, const std::string& text);
-void OutText(Pc& pc, const std::string& text);  // horizontal left text moves the position
+void OutText(Pc& pc, const std::string& text);          // horizontal left text moves the position
 int TextWidth(const Pc& pc, const std::string& text);   // 8 per character
 int TextHeight(const Pc& pc, const std::string& text);  // 8
 void PutPixel(Pc& pc, int x, int y, uint8_t color);     // clipped to the screen

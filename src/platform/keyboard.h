@@ -19,9 +19,9 @@ constexpr uint8_t InsertToggleBit = 0x80;
 
 struct Keyboard {
   KeyEvent Queue[KeyQueueSize];
-  int Head;            // index of the oldest event
-  int Count;           // events waiting
-  bool ScanPending;    // ReadKey returned 0 and owes the scan code
+  int Head;          // index of the oldest event
+  int Count;         // events waiting
+  bool ScanPending;  // ReadKey returned 0 and owes the scan code
   uint8_t PendingScan;
   uint8_t ShiftState;  // bit 7: Insert toggle
 };

@@ -24,8 +24,7 @@ void ClearRecord(DrawingRecord& r) {
 
 void RecordLine(DrawingRecord& r, uint8_t color, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   if (!RoomFor(r, 2, 0)) return;
-  r.Items[r.ItemCount++] =
-      RecordedItem{RecordKind::Stroke, color, 0, static_cast<uint16_t>(r.PointCount), 2, 0, 0};
+  r.Items[r.ItemCount++] = RecordedItem{RecordKind::Stroke, color, 0, static_cast<uint16_t>(r.PointCount), 2, 0, 0};
   AddPoint(r, x1, y1);
   AddPoint(r, x2, y2);
 }
@@ -47,8 +46,8 @@ void RecordLineTo(DrawingRecord& r, int16_t x, int16_t y) {
 void RecordLabel(DrawingRecord& r, uint8_t color, uint8_t direction, int16_t x, int16_t y, const std::string& text) {
   const int length = static_cast<int>(text.size());
   if (!RoomFor(r, 0, length)) return;
-  r.Items[r.ItemCount++] = RecordedItem{RecordKind::Label, color, direction, static_cast<uint16_t>(r.CharCount),
-                                        static_cast<uint16_t>(length), x, y};
+  r.Items[r.ItemCount++] = RecordedItem{
+      RecordKind::Label, color, direction, static_cast<uint16_t>(r.CharCount), static_cast<uint16_t>(length), x, y};
   for (char c : text) r.Chars[r.CharCount++] = c;
 }
 

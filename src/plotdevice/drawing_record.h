@@ -31,7 +31,7 @@ struct RecordedItem {
   uint8_t Direction;  // labels: platform::TextDirection
   uint16_t First;
   uint16_t Count;
-  int16_t X, Y;       // labels only
+  int16_t X, Y;  // labels only
 };
 
 struct DrawingRecord {

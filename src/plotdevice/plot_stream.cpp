@@ -238,7 +238,7 @@ void PutPlotText(platform::Pc& pc, PlotStream& s, const std::string& text) {
 }
 
 int FlushPlotStream(PlotStream& s) {
-  if (s.WriteError != 0) return s.WriteError;  // the file stays as the failure left it
+  if (s.WriteError != 0) return s.WriteError;    // the file stays as the failure left it
   if (!s.PlotOutputOn || !s.PlotFile) return 0;  // the bytes are dropped, no file is touched
   const size_t count = s.PlotLast < 0 ? 0 : static_cast<size_t>(BufferPos(s.PlotLast)) + 1;
   s.WriteError = platform::WriteSavePiece(*s.PlotFile, s.PlotBuffer, count);

@@ -42,7 +42,7 @@ struct PlotStream {
   std::string PlotFileName;  // at most 63 characters, code page 865
   bool PlotOutputOn;
   uint8_t PlotBuffer[PlotBufferSize];
-  int32_t PlotLast;          // number of the last byte stored, -1 after opening
+  int32_t PlotLast;  // number of the last byte stored, -1 after opening
   int32_t PlotScaleX;
   int32_t PlotScaleY;
   uint16_t ScreenMaxX;
@@ -51,11 +51,11 @@ struct PlotStream {
   int16_t ViewOriginY;
   bool PenPending;
   bool PolylineOpen;
-  int WriteError;            // errno of the first failed write of this stream, 0 while none
+  int WriteError;  // errno of the first failed write of this stream, 0 while none
   // The file the full buffers and the rest go to; while null (a drawing
   // saved in another format, or none) the bytes are dropped.
   platform::SaveFile* PlotFile;
-  DrawingRecord* Record;     // receives the strokes and labels stored, when not null
+  DrawingRecord* Record;  // receives the strokes and labels stored, when not null
   // The points' texts for the screen as it was when the stream was opened
   // (screen size, viewport origin, scale): a point on the screen is stored
   // by copying the texts of its column and row.

@@ -59,17 +59,10 @@ void AppendText(std::string& out, const char* chars, int count) {
   for (int i = 0; i < count; ++i) {
     const auto c = static_cast<uint8_t>(chars[i]);
     switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        platform::AppendUtf8(out, platform::Cp865Unicode[c]);
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: platform::AppendUtf8(out, platform::Cp865Unicode[c]);
     }
   }
 }

@@ -22,7 +22,7 @@ int64_t StepMultiple(double q) {
   if (!(std::fabs(q) < Widest)) return 0;
   const double j = std::round(q);
   return std::fabs(q - j) < Knife * std::max(1.0, std::fabs(q)) ? static_cast<int64_t>(j)
-                                                                 : static_cast<int64_t>(std::floor(q));
+                                                                : static_cast<int64_t>(std::floor(q));
 }
 
 // The next value of the series 1, 2, 5, 10 at or above m.

@@ -14,9 +14,9 @@ namespace plotting {
 
 namespace {
 
-constexpr int AxisOverhang = 6;   // each axis line reaches past the other
+constexpr int AxisOverhang = 6;  // each axis line reaches past the other
 constexpr int TickLength = 4;
-constexpr int LabelGap = 8;       // between an axis and its end values
+constexpr int LabelGap = 8;  // between an axis and its end values
 constexpr size_t LabelLength = 11;
 constexpr int FirstCurveColor = 2;  // curve c is drawn in colour c + 2
 
@@ -117,8 +117,8 @@ struct CurvePoint {
 // point, and the samples on both sides of it are joined by a chord. All
 // points are worked out before the first stroke, so that their divisions
 // follow one another without waiting for the drawing.
-void DrawCurve(const state::ProgramState& state, platform::Pc& pc, plotdevice::PlotStream& stream,
-               const PlotFrame& f, const int16_t* columns, const AxisEnds& y, int c, int n) {
+void DrawCurve(const state::ProgramState& state, platform::Pc& pc, plotdevice::PlotStream& stream, const PlotFrame& f,
+               const int16_t* columns, const AxisEnds& y, int c, int n) {
   plotdevice::PlotSetColor(pc, stream, static_cast<uint16_t>(c + FirstCurveColor));
   CurvePoint points[state::SampleRows];
   int count = 0;
@@ -131,7 +131,8 @@ void DrawCurve(const state::ProgramState& state, platform::Pc& pc, plotdevice::P
   if (count > 0) platform::MoveTo(pc, points[0].X, points[0].Y);
   for (int i = 1; i < count; ++i) plotdevice::PlotLineTo(pc, stream, points[i].X, points[i].Y);
   platform::SetTextJustify(pc, platform::LeftText, platform::CenterText);
-  if (count > 0 && state.FormulaCount > 1) plotdevice::PlotText(pc, stream, std::string(" ") + static_cast<char>('0' + c));
+  if (count > 0 && state.FormulaCount > 1)
+    plotdevice::PlotText(pc, stream, std::string(" ") + static_cast<char>('0' + c));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // through the plot device.
 #pragma once
 
-#include "state/program_state.h"
 #include "plotdevice/plot_stream.h"
+#include "state/program_state.h"
 
 namespace platform {
 struct Pc;

@@ -56,7 +56,7 @@ struct ColumnProgram {
   // and of INDEX, filled at each evaluation.
   double Constants[ProgramItems];
   int16_t ConstantCount;
-  int16_t IndexConstant;  // the constant that holds field 0 of row 0; -1: INDEX is not read
+  int16_t IndexConstant;         // the constant that holds field 0 of row 0; -1: INDEX is not read
   uint8_t Fields[FieldColumns];  // the fields the steps read, each once
   uint8_t FieldCount;
   // Where the value on top of the stack stands at the end: a constant or

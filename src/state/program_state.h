@@ -10,10 +10,10 @@
 
 namespace state {
 
-constexpr int SlotCount = 9;          // slots 1..9
-constexpr int MaxFormulas = 6;        // formulas per entry cycle
-constexpr int FormulaTextMax = 255;   // characters of a formula's text
-constexpr int CodeBytes = 256;        // byte 0 is the code length
+constexpr int SlotCount = 9;         // slots 1..9
+constexpr int MaxFormulas = 6;       // formulas per entry cycle
+constexpr int FormulaTextMax = 255;  // characters of a formula's text
+constexpr int CodeBytes = 256;       // byte 0 is the code length
 constexpr int SampleRows = 1024;
 constexpr int SampleFields = 16;
 constexpr int FieldX = 1;  // the field of a row that holds its X

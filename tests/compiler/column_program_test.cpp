@@ -58,8 +58,8 @@ TEST(ColumnProgram, WrittenWithTheCode) {
       {"sin-of-sin", "SIN(SIN(X))+COS(SIN(X))", "4/0/1/2/1"},
       {"four-value-pairs-waiting-at-most",
        "SIN(X+1)+SIN(X+2)+SIN(X+3)+SIN(X+4)+SIN(X+5)+COS(X+1)+COS(X+2)+COS(X+3)+COS(X+4)+COS(X+5)", "25/0/4/2/1"},
-      {"four-pairs-waiting-at-most",
-       "SIN(X)+SIN(Y)+SIN(Y2)+SIN(Y3)+SIN(Y4)+COS(X)+COS(Y)+COS(Y2)+COS(Y3)+COS(Y4)", "15/0/4/2/5"},
+      {"four-pairs-waiting-at-most", "SIN(X)+SIN(Y)+SIN(Y2)+SIN(Y3)+SIN(Y4)+COS(X)+COS(Y)+COS(Y2)+COS(Y3)+COS(Y4)",
+       "15/0/4/2/5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

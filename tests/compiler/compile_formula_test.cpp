@@ -163,16 +163,11 @@ TEST(CompileFormula, Repetition) {
 
 TEST(CompileFormula, Brackets) {
   const Case cases[] = {
-      {"group-first", "(1+2)*3", "#1 #2 D1 #3 D2"},
-      {"double", "((X))", "01"},
-      {"close-missing", "1+(2", "!Mangler )@5"},
-      {"open-missing", "1+2)", "!( mangler@4"},
-      {"square-curly", "[1+2}", "#1 #2 D1"},
-      {"same-code-as-round", "[X+1]*{2}", "01 #1 D1 #2 D2"},
-      {"mixed-kinds", "[X+1)", "01 #1 D1"},
-      {"inner-open-missing", "(1+(2)", "!Mangler )@7"},
-      {"group-after-operand", "2(3)", "#2 #3"},
-      {"type-error-inside", "(1+SAND)", "!Type passer ikke@3"},
+      {"group-first", "(1+2)*3", "#1 #2 D1 #3 D2"}, {"double", "((X))", "01"},
+      {"close-missing", "1+(2", "!Mangler )@5"},    {"open-missing", "1+2)", "!( mangler@4"},
+      {"square-curly", "[1+2}", "#1 #2 D1"},        {"same-code-as-round", "[X+1]*{2}", "01 #1 D1 #2 D2"},
+      {"mixed-kinds", "[X+1)", "01 #1 D1"},         {"inner-open-missing", "(1+(2)", "!Mangler )@7"},
+      {"group-after-operand", "2(3)", "#2 #3"},     {"type-error-inside", "(1+SAND)", "!Type passer ikke@3"},
   };
   CheckCases(cases);
 }
@@ -231,10 +226,8 @@ TEST(CompileFormula, Limits) {
 TEST(CompileFormula, FullLengthText) {
   const std::string pad(251, ' ');
   const Case cases[] = {
-      {"last-token-ends-text", pad + "X+12", "01 #12 D1"},
-      {"last-word-ends-text", pad + "1+ X", "#1 01 D1"},
-      {"close-missing-after-255", pad + "1+(2", "!Mangler )@256"},
-      {"plus-at-255", pad + "1+1+", "!Tal mangler@255"},
+      {"last-token-ends-text", pad + "X+12", "01 #12 D1"},         {"last-word-ends-text", pad + "1+ X", "#1 01 D1"},
+      {"close-missing-after-255", pad + "1+(2", "!Mangler )@256"}, {"plus-at-255", pad + "1+1+", "!Tal mangler@255"},
       {"longer-than-255", pad + "1+1+1", "!Formel for lang@256"},
   };
   CheckCases(cases);
@@ -250,10 +243,8 @@ TEST(CompileFormula, CodeLengthByteAfterFailures) {
     const char* text;
     int length;
   } steps[] = {
-      {"failure-keeps-length", "2 3", 9},
-      {"late-failure-keeps-length", "1+2+3+(4", 9},
-      {"empty-sets-zero", "   ", 0},
-      {"success-sets-length", "X", 1},
+      {"failure-keeps-length", "2 3", 9}, {"late-failure-keeps-length", "1+2+3+(4", 9},
+      {"empty-sets-zero", "   ", 0},      {"success-sets-length", "X", 1},
       {"lone-plus-sets-zero", "+", 0},
   };
   for (const Step& st : steps) {

@@ -79,8 +79,8 @@ inline Outcome Compile(Session& s, const std::string& text, int slot) {
   s.State->Slots[slot].FormulaText = text;
   compiler::CompileFormula(*s.State, slot);
   const uint8_t* code = s.State->Slots[slot].Code;
-  return {s.State->ErrorFlag, s.State->ErrorMessage, s.State->ErrorPos,
-          s.State->ErrorFlag ? "" : CodeHex(code), compiler::Disassemble(code)};
+  return {s.State->ErrorFlag, s.State->ErrorMessage, s.State->ErrorPos, s.State->ErrorFlag ? "" : CodeHex(code),
+          compiler::Disassemble(code)};
 }
 
 inline Outcome Compile(const std::string& text, int slot = 1) {

@@ -11,16 +11,14 @@ TEST(Disassemble, ListsItems) {
     const char* formula;
     const char* listing;
   } cases[] = {
-      {"rep",
-       "REP (X > 1)",
+      {"rep", "REP (X > 1)",
        "  1  85                    LOOP\n"
        "  2  01                    FIELD 1\n"
        "  3  80 81 00 00 00 00 00  LITERAL 1\n"
        " 10  CA                    >\n"
        " 11  FB                    LOR\n"
        " 12  DF 01                 REP end, loop at 1\n"},
-      {"operands",
-       "(SAND)(?)(INDEX)('A')(-2.5*PI)",
+      {"operands", "(SAND)(?)(INDEX)('A')(-2.5*PI)",
        "  1  83                    SAND\n"
        "  2  84                    ?\n"
        "  3  7F                    INDEX\n"
@@ -29,8 +27,9 @@ TEST(Disassemble, ListsItems) {
        " 18  F7                    *NEG*\n"
        " 19  81                    PI\n"
        " 20  D2                    *\n"},
-      {"logical", "NOT SAND AND ?", "  1  83                    SAND\n  2  F8                    LNOT\n"
-                                    "  3  84                    ?\n  4  F9                    LAND\n"},
+      {"logical", "NOT SAND AND ?",
+       "  1  83                    SAND\n  2  F8                    LNOT\n"
+       "  3  84                    ?\n  4  F9                    LAND\n"},
   };
   for (const Case& c : cases) {
     compiler_test::Session s;

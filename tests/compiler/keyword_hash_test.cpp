@@ -48,7 +48,7 @@ constexpr WordHash HashOf(const WordList& list) { return compiler::FindWordHash(
 
 constexpr std::array<std::string_view, 3> Hyperbolic = {"ATAN2", "SINH", "COSH"};
 // Enough more words to fill every empty row.
-constexpr std::array<std::string_view, 13> EveryRow = {"ATAN2", "SINH", "COSH", "TANH",  "ARSINH", "ARCOSH", "LOG2",
+constexpr std::array<std::string_view, 13> EveryRow = {"ATAN2", "SINH",  "COSH", "TANH",  "ARSINH", "ARCOSH", "LOG2",
                                                        "CEIL",  "FLOOR", "SIGN", "HYPOT", "CBRT",   "MAX"};
 
 constexpr WordList Today = WithAdded(std::array<std::string_view, 0>{});

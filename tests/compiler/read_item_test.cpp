@@ -87,9 +87,9 @@ TEST(ReadItem, FitsTheStack) {
     int height;
     bool fits;
   } cases[] = {
-      {"push-on-empty", push, 0, true},   {"push-on-19", push, 19, true}, {"push-on-full", push, 20, false},
-      {"binary-on-one", two, 1, false},   {"binary-on-two", two, 2, true}, {"binary-on-full", two, 20, true},
-      {"unary-on-empty", one, 0, false},  {"unary-on-one", one, 1, true},  {"unary-on-full", one, 20, true},
+      {"push-on-empty", push, 0, true},      {"push-on-19", push, 19, true},  {"push-on-full", push, 20, false},
+      {"binary-on-one", two, 1, false},      {"binary-on-two", two, 2, true}, {"binary-on-full", two, 20, true},
+      {"unary-on-empty", one, 0, false},     {"unary-on-one", one, 1, true},  {"unary-on-full", one, 20, true},
       {"rep-end-cut-off", repCut, 5, false},
   };
   for (const auto& c : cases) EXPECT_EQ(compiler::Fits(c.item, c.height, 20), c.fits) << c.id;

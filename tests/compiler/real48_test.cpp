@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 #include <numbers>
+#include <vector>
 
+#include "compile_kit.h"
 #include "compiler/code_items.h"
 #include "compiler/real48.h"
-#include "compile_kit.h"
 
 namespace {
 
@@ -146,9 +146,19 @@ TEST(Real48, EncodesAsTheArithmeticRounds) {
     bytes[5] = static_cast<uint8_t>((bytes[5] & 0x7F) | (std::signbit(v) ? 0x80 : 0));
     return true;
   };
-  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.1, state::Real48Max, -state::Real48Max,
-                                std::nextafter(state::Real48Max, INFINITY), state::Real48Smallest,
-                                std::nextafter(state::Real48Smallest, 0.0), 5e-324, 1e300, 1e-300};
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1.0,
+                                -1.0,
+                                0.1,
+                                state::Real48Max,
+                                -state::Real48Max,
+                                std::nextafter(state::Real48Max, INFINITY),
+                                state::Real48Smallest,
+                                std::nextafter(state::Real48Smallest, 0.0),
+                                5e-324,
+                                1e300,
+                                1e-300};
   uint64_t seed = 99;
   for (int i = 0; i < 200000; ++i) {
     seed = seed * 6364136223846793005u + 1442695040888963407u;

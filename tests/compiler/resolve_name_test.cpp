@@ -52,14 +52,10 @@ TEST(ResolveName, IndexMustBeALabelOfRowZero) {
     const char* word;
     bool resolves;
   } cases[] = {
-      {"both-fields", 2, 2, "X.2", true},
-      {"leading-zero", 2, 2, "X.002", true},
-      {"field-1-differs", 2, 3, "X.2", false},
-      {"field-0-differs", 3, 2, "X.2", false},
-      {"other-index", 2, 2, "X.3", false},
-      {"zero", 0, 0, "X.0", true},
-      {"largest", 32767, 32767, "X.32767", true},
-      {"beyond-16-bits", 40000, 40000, "X.40000", false},
+      {"both-fields", 2, 2, "X.2", true},         {"leading-zero", 2, 2, "X.002", true},
+      {"field-1-differs", 2, 3, "X.2", false},    {"field-0-differs", 3, 2, "X.2", false},
+      {"other-index", 2, 2, "X.3", false},        {"zero", 0, 0, "X.0", true},
+      {"largest", 32767, 32767, "X.32767", true}, {"beyond-16-bits", 40000, 40000, "X.40000", false},
       {"w-field-0-only", 5, 0, "W.5", true},
   };
   for (const Row0Case& c : cases) {

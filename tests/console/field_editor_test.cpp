@@ -18,14 +18,14 @@ constexpr uint8_t Inverted = 0x67;  // light grey on brown
 
 struct Case {
   const char* id;
-  const char* text;     // the caller's text on entry
-  int column;           // where the field starts (row 5)
-  bool insert;          // the keyboard's Insert toggle on entry
+  const char* text;  // the caller's text on entry
+  int column;        // where the field starts (row 5)
+  bool insert;       // the keyboard's Insert toggle on entry
   std::string keys;
-  const char* want;     // the text handed back
+  const char* want;  // the text handed back
   int result;
-  int cursorCell;       // the cell under the cursor at the last key wait
-  const char* shown;    // the field's cells at the last key wait
+  int cursorCell;     // the cell under the cursor at the last key wait
+  const char* shown;  // the field's cells at the last key wait
 };
 
 const Case Cases[] = {
@@ -60,10 +60,8 @@ const Case Cases[] = {
     {"del-on-blank-closes-gap", "A  B", 10, false, "<Right><Del><Enter>", "A B", 13, 2, "A B       "},
     {"del-on-last-cell", "ABCDEFGHIJ", 10, false, Repeat("<Right>", 9) + "<Del><Enter>", "ABCDEFGHI", 13, 10,
      "ABCDEFGHI "},
-    {"extended-keys-ignored", "AB", 10, false, "<F1><PgUp><PgDn><C-Home><Alt-8><Enter>", "AB", 13, 1,
-     "AB        "},
-    {"control-characters-typed", "", 10, false, "<Esc><Tab><C-BS><Enter>", "\x1b\t\x7f", 13, 4,
-     "\x1b\t\x7f       "},
+    {"extended-keys-ignored", "AB", 10, false, "<F1><PgUp><PgDn><C-Home><Alt-8><Enter>", "AB", 13, 1, "AB        "},
+    {"control-characters-typed", "", 10, false, "<Esc><Tab><C-BS><Enter>", "\x1b\t\x7f", 13, 4, "\x1b\t\x7f       "},
     {"ctrl-m-and-ctrl-h-typed", "", 10, false, "<C-M><C-H><Enter>", "\r\b", 13, 3, "\r\b        "},
     {"leading-blanks-kept", " 5", 10, false, "<Enter>", " 5", 13, 1, " 5        "},
     {"trailing-blanks-dropped", "5  ", 10, false, "<Enter>", "5", 13, 1, "5         "},

@@ -46,9 +46,7 @@ struct EditorBench {
     platform::SetTextBackground(*Pc, 7);
     platform::ClearScreen(*Pc);
   }
-  void SetInsert(bool on) {
-    Pc->Keys.ShiftState = on ? platform::InsertToggleBit : 0;
-  }
+  void SetInsert(bool on) { Pc->Keys.ShiftState = on ? platform::InsertToggleBit : 0; }
   bool AllKeysUsed() const { return Feed.Next == Feed.Keys.size(); }
   const platform::TextScreen& LastWait() const { return Feed.Waits.back(); }
 };

@@ -46,8 +46,8 @@ TEST(FormulaFile, WrittenBesideThePlotFile) {
     const char* id;
     std::string plotFileName;  // code page 865
     std::vector<std::string> formulas;
-    const char* makeDir;       // a directory made first, or ""
-    std::string fileName;      // as the system names it (UTF-8)
+    const char* makeDir;   // a directory made first, or ""
+    std::string fileName;  // as the system names it (UTF-8)
     std::string bytes;
   } cases[] = {
       {"two-formulas", "CURVES01.HGL", {"X*SIN(X)", "Y/2"}, "", "CURVES01.FKT", "1:X*SIN(X)\r\n2:Y/2\r\n"},
@@ -55,9 +55,17 @@ TEST(FormulaFile, WrittenBesideThePlotFile) {
       {"dot-in-a-directory", "A.B/PLOT.HGL", {"X"}, "A.B", "A.FKT", "1:X\r\n"},
       {"leading-dot", ".HGL", {"X"}, "", ".FKT", "1:X\r\n"},
       {"up-to-the-first-dot", "TO.DOTS.HGL", {"X"}, "", "TO.FKT", "1:X\r\n"},
-      {"code-page-865-kept", "PLOTT\x92R.HGL", {"\x91+\x9b+\x86", "\"F\x8f\""}, "", "PLOTTÆR.FKT",
+      {"code-page-865-kept",
+       "PLOTT\x92R.HGL",
+       {"\x91+\x9b+\x86", "\"F\x8f\""},
+       "",
+       "PLOTTÆR.FKT",
        "1:\x91+\x9b+\x86\r\n2:\"F\x8f\"\r\n"},
-      {"six-formulas", "SEKS.HGL", {"X", "Y", "Y2", "Y3", "Y4", "Y5:Y"}, "", "SEKS.FKT",
+      {"six-formulas",
+       "SEKS.HGL",
+       {"X", "Y", "Y2", "Y3", "Y4", "Y5:Y"},
+       "",
+       "SEKS.FKT",
        "1:X\r\n2:Y\r\n3:Y2\r\n4:Y3\r\n5:Y4\r\n6:Y5:Y\r\n"},
       {"longest-text", "LANG.HGL", {long255}, "", "LANG.FKT", "1:" + long255 + "\r\n"},
   };
@@ -128,8 +136,14 @@ TEST(FormulaFile, TestFileLines) {
       {"lf-alone", "1:A\n2:B\n", {"A", "B"}},
       {"lf-cr-is-two-ends", "1:A\n\r2:B", {"A", "B"}},
       {"last-line-without-end", "1:A\r\n2:B", {"A", "B"}},
-      {"ctrl-z-ends-the-file", "1:A\r\n2:B\x1A" "C\r\n3:D\r\n", {"A", "B"}},
-      {"ctrl-z-first", "\x1A" "1:A\r\n", {}},
+      {"ctrl-z-ends-the-file",
+       "1:A\r\n2:B\x1A"
+       "C\r\n3:D\r\n",
+       {"A", "B"}},
+      {"ctrl-z-first",
+       "\x1A"
+       "1:A\r\n",
+       {}},
       {"four-lines", "3:SIN(X)\r\n\r\nCOS(X)\r\n7:\r\n", {"SIN(X)", "COS(X)"}},
       {"only-the-first-colon", "1:A:B\r\n:\r\n::C", {"A:B", ":C"}},
       {"number-not-used", "9:X\r\n4:Y\r\n", {"X", "Y"}},

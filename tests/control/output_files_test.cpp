@@ -82,15 +82,13 @@ TEST(OutputFiles, AFailedWriteEndsTheProgramNamingTheFile) {
          control::EndOnWriteFailure(*r.Pc, control::OutputFile::FormulaFile, "PLOTT\x92R.FKT", ENOSPC);
        },
        ENOSPC, Report("Kan ikke skrive formelfilen PLOTT\xC3\x86R.FKT", ENOSPC)},
-      {"formula-file-saved", [] {}, [](SaveRig& r) { control::SaveFormulaFile(*r.State, *r.Stream, *r.Pc); }, 0,
-       ""},
+      {"formula-file-saved", [] {}, [](SaveRig& r) { control::SaveFormulaFile(*r.State, *r.Stream, *r.Pc); }, 0, ""},
       {"formula-file-not-saved", [] { ASSERT_EQ(mkdir("CURVES01.FKT", 0755), 0); },
        [](SaveRig& r) { control::SaveFormulaFile(*r.State, *r.Stream, *r.Pc); }, EISDIR,
        Report("Kan ikke skrive formelfilen CURVES01.FKT", EISDIR)},
       {"plot-file-closed", [] {}, [](SaveRig& r) { r.Complete(); }, 0, ""},
       {"plot-file-fails-at-the-close", [] { ASSERT_EQ(mkdir("CURVES01.HGL", 0755), 0); },
-       [](SaveRig& r) { r.Complete(); }, EISDIR,
-       Report("Kan ikke skrive plotfilen CURVES01.HGL", EISDIR)},
+       [](SaveRig& r) { r.Complete(); }, EISDIR, Report("Kan ikke skrive plotfilen CURVES01.HGL", EISDIR)},
       // The write that failed while the buffer filled is the one reported,
       // though the file could be written by the time the stream closes.
       {"plot-file-failed-while-drawing", [] { ASSERT_EQ(mkdir("CURVES01.HGL", 0755), 0); },

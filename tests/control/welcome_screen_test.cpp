@@ -14,8 +14,8 @@ TEST(WelcomeScreen, OneKeyEndsTheWaitAndNothingOfItIsLeft) {
     const char* id;
     platform::KeyEvent key;
   } cases[] = {
-      {"letter", {30, 'a'}},   {"enter", {28, 13}},     {"esc", {1, 27}},         {"up", {72, 0}},
-      {"f1", {59, 0}},         {"ctrl-end", {117, 0}},  {"ctrl-home", {119, 0}},  {"del", {83, 0}},
+      {"letter", {30, 'a'}}, {"enter", {28, 13}},    {"esc", {1, 27}},        {"up", {72, 0}},
+      {"f1", {59, 0}},       {"ctrl-end", {117, 0}}, {"ctrl-home", {119, 0}}, {"del", {83, 0}},
   };
   const testkit::InTempDir here;
   testkit::WriteFile("TESTCURV.FKT", "1:SIN(X)\r\n2:COS(X)\r\n");

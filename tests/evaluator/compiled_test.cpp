@@ -71,9 +71,9 @@ TEST(CompiledFormulas, GiveTheirValues) {
 
 TEST(CompiledFormulas, WithoutResultGiveZero) {
   const Case cases[] = {
-      {"1/X", 0, 0},   {"LN(X)", 0, 0},         {"LOG(X)", -1, 0},     {"SQRT(X)", -4, 0},
-      {"ARCSIN(X)", 2, 0}, {"X DIV 0", 5, 0},   {"EXP(X)", 100, 0},    {"X^0.5", -4, 0},
-      {"ROUND(X)", 3e9, 0}, {"1E38*X", 10, 0},  {"2^X", 200, 0},       {"X MOD 0", 1, 0},
+      {"1/X", 0, 0},        {"LN(X)", 0, 0},   {"LOG(X)", -1, 0},  {"SQRT(X)", -4, 0},
+      {"ARCSIN(X)", 2, 0},  {"X DIV 0", 5, 0}, {"EXP(X)", 100, 0}, {"X^0.5", -4, 0},
+      {"ROUND(X)", 3e9, 0}, {"1E38*X", 10, 0}, {"2^X", 200, 0},    {"X MOD 0", 1, 0},
   };
   Machine m;
   for (const Case& c : cases) {

@@ -12,15 +12,15 @@
 #include "compiler/code_items.h"
 #include "compiler/column_program.h"
 #include "compiler/real48.h"
-#include "state/program_state.h"
 #include "evaluator/column_machine.h"
 #include "evaluator/evaluator.h"
+#include "state/program_state.h"
 
 namespace evaluator_test {
 
 // One piece of code: an item byte, or a literal (item 0x80 and 6 bytes).
 struct Piece {
-  Piece(uint8_t byte) : Byte(byte) {}  // NOLINT: items read best bare
+  Piece(uint8_t byte) : Byte(byte) {}         // NOLINT: items read best bare
   Piece(compiler::Item item) : Byte(item) {}  // NOLINT
   uint8_t Byte = 0;
   bool IsLiteral = false;

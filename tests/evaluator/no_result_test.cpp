@@ -74,27 +74,31 @@ TEST(NoResult, BeyondThe32BitIntegers) {
 }
 
 TEST(NoResult, BeyondTheLargestReal) {
-  ExpectZero({
-      {"1e38*10", {L(1e38), L(10), ItemTimes}},
-      {"1e38+1e38", {L(1e38), L(1e38), ItemPlus}},
-      {"-1e38-1e38", {L(-1e38), L(1e38), ItemMinus}},
-      {"1e38/0.1", {L(1e38), L(0.1), ItemDivide}},
-      {"exp100", {L(100), ItemExp}},
-      {"e10_39", {L(39), ItemE10}},
-      {"sqr1e20", {L(1e20), ItemSqr}},
-      {"2^127", {L(2), L(127), ItemPower}},
-      {"10^38.5", {L(10), L(38.5), ItemPower}},
-      {"0.5^-127", {L(0.5), L(-127), ItemPower}},
-      {"tan_overflow_later", {L(1e38), X, ItemTan, ItemTimes}},
-  }, 1.5707963267948966);
+  ExpectZero(
+      {
+          {"1e38*10", {L(1e38), L(10), ItemTimes}},
+          {"1e38+1e38", {L(1e38), L(1e38), ItemPlus}},
+          {"-1e38-1e38", {L(-1e38), L(1e38), ItemMinus}},
+          {"1e38/0.1", {L(1e38), L(0.1), ItemDivide}},
+          {"exp100", {L(100), ItemExp}},
+          {"e10_39", {L(39), ItemE10}},
+          {"sqr1e20", {L(1e20), ItemSqr}},
+          {"2^127", {L(2), L(127), ItemPower}},
+          {"10^38.5", {L(10), L(38.5), ItemPower}},
+          {"0.5^-127", {L(0.5), L(-127), ItemPower}},
+          {"tan_overflow_later", {L(1e38), X, ItemTan, ItemTimes}},
+      },
+      1.5707963267948966);
   // A field's value beyond the largest real, passed on by items without a
   // rule of their own (a time unit, a byte the compiler never writes).
-  ExpectZero({
-      {"x", {X}},
-      {"sek(x)", {X, ItemSek}},
-      {"item_e6(x)", {X, uint8_t{0xE6}}},
-      {"x_and_dropped", {X, X, uint8_t{0xC7}}},
-  }, 1e300);
+  ExpectZero(
+      {
+          {"x", {X}},
+          {"sek(x)", {X, ItemSek}},
+          {"item_e6(x)", {X, uint8_t{0xE6}}},
+          {"x_and_dropped", {X, X, uint8_t{0xC7}}},
+      },
+      1e300);
 }
 
 TEST(NoResult, ANoResultStepIsNotHealedLater) {

@@ -79,14 +79,16 @@ TEST(Operands, LiteralBytesDecodeExactly) {
 }
 
 TEST(Arithmetic, AddSubtractMultiplyDivide) {
-  Check({
-      {"7/2", {L(7), L(2), ItemDivide}, 3.5},
-      {"7-2", {L(7), L(2), ItemMinus}, 5},
-      {"7+2", {L(7), L(2), ItemPlus}, 9},
-      {"7*2", {L(7), L(2), ItemTimes}, 14},
-      {"x*x+1", {X, X, ItemTimes, L(1), ItemPlus}, 10},
-      {"1-x", {L(1), X, ItemMinus}, -2},
-  }, 3);
+  Check(
+      {
+          {"7/2", {L(7), L(2), ItemDivide}, 3.5},
+          {"7-2", {L(7), L(2), ItemMinus}, 5},
+          {"7+2", {L(7), L(2), ItemPlus}, 9},
+          {"7*2", {L(7), L(2), ItemTimes}, 14},
+          {"x*x+1", {X, X, ItemTimes, L(1), ItemPlus}, 10},
+          {"1-x", {L(1), X, ItemMinus}, -2},
+      },
+      3);
 }
 
 TEST(Arithmetic, DivAndModTruncateFirst) {
@@ -129,22 +131,24 @@ TEST(Arithmetic, MulKeepsLow32Bits) {
 }
 
 TEST(Arithmetic, PowerRules) {
-  Check({
-      {"2^3", {L(2), L(3), ItemPower}, 8},
-      {"2^-2", {L(2), L(-2), ItemPower}, 0.25},
-      {"-2^3", {L(-2), L(3), ItemPower}, -8},
-      {"-2^2", {L(-2), L(2), ItemPower}, 4},
-      {"-2^-1", {L(-2), L(-1), ItemPower}, -0.5},
-      {"0^0", {L(0), L(0), ItemPower}, 1},
-      {"-5^0", {L(-5), L(0), ItemPower}, 1},
-      {"0^3", {L(0), L(3), ItemPower}, 0},
-      {"4^0.5", {L(4), L(0.5), ItemPower}, 2, 1e-14},
-      {"8^(1/3)", {L(8), L(1), L(3), ItemDivide, ItemPower}, 2, 1e-14},
-      {"x^x", {X, X, ItemPower}, 27},
-      {"2^x^2", {L(2), X, ItemPower, L(2), ItemPower}, 64},
-      {"1.1^10", {L(1.1), L(10), ItemPower}, 2.5937424601, 1e-9},
-      {"0.5^-126", {L(0.5), L(-126), ItemPower}, std::ldexp(1.0, 126)},
-  }, 3);
+  Check(
+      {
+          {"2^3", {L(2), L(3), ItemPower}, 8},
+          {"2^-2", {L(2), L(-2), ItemPower}, 0.25},
+          {"-2^3", {L(-2), L(3), ItemPower}, -8},
+          {"-2^2", {L(-2), L(2), ItemPower}, 4},
+          {"-2^-1", {L(-2), L(-1), ItemPower}, -0.5},
+          {"0^0", {L(0), L(0), ItemPower}, 1},
+          {"-5^0", {L(-5), L(0), ItemPower}, 1},
+          {"0^3", {L(0), L(3), ItemPower}, 0},
+          {"4^0.5", {L(4), L(0.5), ItemPower}, 2, 1e-14},
+          {"8^(1/3)", {L(8), L(1), L(3), ItemDivide, ItemPower}, 2, 1e-14},
+          {"x^x", {X, X, ItemPower}, 27},
+          {"2^x^2", {L(2), X, ItemPower, L(2), ItemPower}, 64},
+          {"1.1^10", {L(1.1), L(10), ItemPower}, 2.5937424601, 1e-9},
+          {"0.5^-126", {L(0.5), L(-126), ItemPower}, std::ldexp(1.0, 126)},
+      },
+      3);
 }
 
 TEST(Comparisons, NeverUndecided) {
@@ -206,11 +210,13 @@ TEST(Items, WithoutRuleGiveTheLeftOperand) {
       {"ff", {L(5), L(9), uint8_t{0xFF}}, 5},
   });
   // The same with values of the row, whose columns are given back.
-  Check({
-      {"c7-of-x", {X, L(9), uint8_t{0xC7}, L(1), ItemPlus}, 4},
-      {"ff-drops-x", {L(5), X, uint8_t{0xFF}, X, ItemTimes}, 15},
-      {"c7-nested", {X, X, X, ItemTimes, uint8_t{0xC7}, X, ItemMinus}, 0},
-  }, 3);
+  Check(
+      {
+          {"c7-of-x", {X, L(9), uint8_t{0xC7}, L(1), ItemPlus}, 4},
+          {"ff-drops-x", {L(5), X, uint8_t{0xFF}, X, ItemTimes}, 15},
+          {"c7-nested", {X, X, X, ItemTimes, uint8_t{0xC7}, X, ItemMinus}, 0},
+      },
+      3);
 }
 
 }  // namespace

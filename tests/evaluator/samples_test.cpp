@@ -109,8 +109,8 @@ TEST(EvaluateSamples, AgreesWithEvaluateOnEveryRow) {
 // SIN and COS of one field take one library call in the column machine:
 // it must give the bits of the two calls, for every kind of value.
 TEST(EvaluateSamples, SineAndCosineInOneStepAsTwoCalls) {
-  std::vector<double> xs = {0.0, -0.0, 5e-324, 1e-300, 0.785398163397448, -2.5, 1e5, 1e22, 1e300, -1e300,
-                            HUGE_VAL, -HUGE_VAL, NAN, 0x1p1023, 3.14159265358830};
+  std::vector<double> xs = {0.0,      -0.0,      5e-324, 1e-300,   0.785398163397448, -2.5, 1e5, 1e22, 1e300, -1e300,
+                            HUGE_VAL, -HUGE_VAL, NAN,    0x1p1023, 3.14159265358830};
   uint64_t seed = 12345;
   for (int i = 0; i < 20000; ++i) {  // any sign and exponent
     seed = seed * 6364136223846793005u + 1442695040888963407u;

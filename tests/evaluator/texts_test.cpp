@@ -35,20 +35,13 @@ TEST(TextRelations, StartsWithAndContains) {
     Item Op;
     double Expect;
   } cases[] = {
-      {"KA=<K", "KA", "K", ItemTextStarts, Sand},
-      {"K=<K", "K", "K", ItemTextStarts, Sand},
-      {"L=<K", "L", "K", ItemTextStarts, Falsk},
-      {"J=<K", "J", "K", ItemTextStarts, Falsk},
-      {"KAB=<KB", "KAB", "KB", ItemTextStarts, Falsk},
-      {"KC=<KB", "KC", "KB", ItemTextStarts, Sand},
-      {"AB><CABD", "AB", "CABD", ItemTextContains, Sand},
-      {"AC><CABD", "AC", "CABD", ItemTextContains, Falsk},
-      {"empty><X", "", "X", ItemTextContains, Sand},
-      {"empty><empty", "", "", ItemTextContains, Sand},
-      {"X><empty", "X", "", ItemTextContains, Falsk},
-      {"CABD><AB", "CABD", "AB", ItemTextContains, Falsk},
-      {"D><CABD", "D", "CABD", ItemTextContains, Sand},
-      {"ae><aeoeaa", "|", "[{|}", ItemTextContains, Sand},
+      {"KA=<K", "KA", "K", ItemTextStarts, Sand},         {"K=<K", "K", "K", ItemTextStarts, Sand},
+      {"L=<K", "L", "K", ItemTextStarts, Falsk},          {"J=<K", "J", "K", ItemTextStarts, Falsk},
+      {"KAB=<KB", "KAB", "KB", ItemTextStarts, Falsk},    {"KC=<KB", "KC", "KB", ItemTextStarts, Sand},
+      {"AB><CABD", "AB", "CABD", ItemTextContains, Sand}, {"AC><CABD", "AC", "CABD", ItemTextContains, Falsk},
+      {"empty><X", "", "X", ItemTextContains, Sand},      {"empty><empty", "", "", ItemTextContains, Sand},
+      {"X><empty", "X", "", ItemTextContains, Falsk},     {"CABD><AB", "CABD", "AB", ItemTextContains, Falsk},
+      {"D><CABD", "D", "CABD", ItemTextContains, Sand},   {"ae><aeoeaa", "|", "[{|}", ItemTextContains, Sand},
   };
   Machine m;
   for (const auto& c : cases) {

@@ -141,8 +141,8 @@ TEST(TrimSpaces, BothEnds) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"front", "  1.500", "1.500"}, {"back", "0.5  ", "0.5"}, {"both", " -3 ", "-3"},
-      {"inner-kept", " 1 2 ", "1 2"}, {"blank", "   ", ""},   {"none", "42", "42"},
+      {"front", "  1.500", "1.500"},  {"back", "0.5  ", "0.5"}, {"both", " -3 ", "-3"},
+      {"inner-kept", " 1 2 ", "1 2"}, {"blank", "   ", ""},     {"none", "42", "42"},
   };
   for (const Case& c : cases) {
     std::string s = c.in;
@@ -157,9 +157,12 @@ TEST(TrimMantissaZeros, OnlyBeforeTheExponent) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"plain-kept", "0.500", "0.500"},  {"all-zeros", "10.00E+3", "10E+3"},
-      {"some-zeros", "12.50E-3", "12.5E-3"}, {"no-zeros", "12.35E+3", "12.35E+3"},
-      {"whole", "1000", "1000"},         {"exponent-zero-kept", "1.000E+30", "1E+30"},
+      {"plain-kept", "0.500", "0.500"},
+      {"all-zeros", "10.00E+3", "10E+3"},
+      {"some-zeros", "12.50E-3", "12.5E-3"},
+      {"no-zeros", "12.35E+3", "12.35E+3"},
+      {"whole", "1000", "1000"},
+      {"exponent-zero-kept", "1.000E+30", "1E+30"},
   };
   for (const Case& c : cases) {
     std::string s = c.in;
@@ -174,18 +177,15 @@ TEST(RangeNumber, ReadingRule) {
     bool valid;
     double value;
   } cases[] = {
-      {"0", true, 0},           {"-2.5", true, -2.5},     {"10", true, 10},
-      {"1E3", true, 1000},      {"1e3", true, 1000},      {"12.35E+3", true, 12350},
-      {"50.00E-3", true, 0.05}, {"+7", true, 7},          {"  5", true, 5},
-      {"-0", true, 0},          {"007", true, 7},         {"1E-200", true, 0},
-      {"1e-999", true, 0},      {"1.7E38", true, 1.7e38}, {".5", false, 0},
-      {"5.", false, 0},         {"1,5", false, 0},        {"2 3", false, 0},
-      {"", false, 0},           {"   ", false, 0},        {"abc", false, 0},
-      {"-", false, 0},          {"+-1", false, 0},        {"1E", false, 0},
-      {"1E+", false, 0},        {"E3", false, 0},         {"1e3.5", false, 0},
-      {"5 ", false, 0},         {"1.5.5", false, 0},      {"0x10", false, 0},
-      {"1.8E38", false, 0},     {"9E999", false, 0},      {"inf", false, 0},
-      {"nan", false, 0},        {"1d3", false, 0},        {"\t5", false, 0},
+      {"0", true, 0},      {"-2.5", true, -2.5},      {"10", true, 10},         {"1E3", true, 1000},
+      {"1e3", true, 1000}, {"12.35E+3", true, 12350}, {"50.00E-3", true, 0.05}, {"+7", true, 7},
+      {"  5", true, 5},    {"-0", true, 0},           {"007", true, 7},         {"1E-200", true, 0},
+      {"1e-999", true, 0}, {"1.7E38", true, 1.7e38},  {".5", false, 0},         {"5.", false, 0},
+      {"1,5", false, 0},   {"2 3", false, 0},         {"", false, 0},           {"   ", false, 0},
+      {"abc", false, 0},   {"-", false, 0},           {"+-1", false, 0},        {"1E", false, 0},
+      {"1E+", false, 0},   {"E3", false, 0},          {"1e3.5", false, 0},      {"5 ", false, 0},
+      {"1.5.5", false, 0}, {"0x10", false, 0},        {"1.8E38", false, 0},     {"9E999", false, 0},
+      {"inf", false, 0},   {"nan", false, 0},         {"1d3", false, 0},        {"\t5", false, 0},
   };
   for (const Case& c : cases) {
     double v = 123;

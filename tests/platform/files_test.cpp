@@ -95,10 +95,9 @@ TEST(PlatformFiles, OnlyARegularFileIsRead) {
       {"directory", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); }, ReadFalse},
       // The open itself would wait for a writer.
       {"fifo-without-writer", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, ReadFalse},
-      {"link-to-a-device-of-endless-bytes",
-       [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); }, ReadFalse},
-      {"link-to-the-terminal", [](const std::string& p) { ASSERT_EQ(symlink("/dev/tty", p.c_str()), 0); },
+      {"link-to-a-device-of-endless-bytes", [](const std::string& p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); },
        ReadFalse},
+      {"link-to-the-terminal", [](const std::string& p) { ASSERT_EQ(symlink("/dev/tty", p.c_str()), 0); }, ReadFalse},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

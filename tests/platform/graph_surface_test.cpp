@@ -100,8 +100,8 @@ TEST(GraphSurface, PaletteValuesGiveEgaColours) {
     uint8_t value;
     uint32_t rgb;
   } cases[] = {
-      {"white", 63, 0xFFFFFF}, {"black", 0, 0x000000}, {"brown", 20, 0xAA5500},
-      {"light-red", 60, 0xFF5555}, {"cyan", 3, 0x00AAAA}, {"dark-grey", 56, 0x555555},
+      {"white", 63, 0xFFFFFF},     {"black", 0, 0x000000}, {"brown", 20, 0xAA5500},
+      {"light-red", 60, 0xFF5555}, {"cyan", 3, 0x00AAAA},  {"dark-grey", 56, 0x555555},
   };
   for (const Case& c : cases) EXPECT_EQ(EgaRgb(c.value), c.rgb) << c.id;
   Fixture f;

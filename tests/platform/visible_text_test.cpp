@@ -18,10 +18,8 @@ TEST(VisibleText, EveryControlCharacterIsShownEscaped) {
     size_t width;
   } cases[] = {
       {"plain", "X*SIN(X)", "X*SIN(X)", 8},
-      {"danish-letters-kept",
-       "\xC3\x86\xC3\x98\xC3\x85 \xC3\xA6\xC3\xB8\xC3\xA5",
-       "\xC3\x86\xC3\x98\xC3\x85 \xC3\xA6\xC3\xB8\xC3\xA5",
-       7},
+      {"danish-letters-kept", "\xC3\x86\xC3\x98\xC3\x85 \xC3\xA6\xC3\xB8\xC3\xA5",
+       "\xC3\x86\xC3\x98\xC3\x85 \xC3\xA6\xC3\xB8\xC3\xA5", 7},
       {"euro-sign-kept", "\xE2\x82\xAC", "\xE2\x82\xAC", 1},
       {"osc-title", "\x1B]2;PWNED\x07", "\\033]2;PWNED\\007", 16},
       {"osc-clipboard", "\x1B]52;c;SGk=\x1B\\", "\\033]52;c;SGk=\\033\\", 19},
@@ -29,12 +27,23 @@ TEST(VisibleText, EveryControlCharacterIsShownEscaped) {
       {"line-end-and-tab", "a\nb\tc\r", "a\\012b\\011c\\015", 15},
       {"nul-and-unit-separator", std::string("\0\x1F", 2), "\\000\\037", 8},
       {"delete", "1\x7F", "1\\177", 5},
-      {"raw-c1-csi", "\x9B" "31m", "\\x9b31m", 7},
+      {"raw-c1-csi",
+       "\x9B"
+       "31m",
+       "\\x9b31m", 7},
       {"raw-c1-first-and-last", "\x80\x9F", "\\x80\\x9f", 8},
-      {"utf8-c1-csi", "\xC2\x9B" "2J", "\\u009b2J", 8},
+      {"utf8-c1-csi",
+       "\xC2\x9B"
+       "2J",
+       "\\u009b2J", 8},
       {"utf8-c1-first-and-last", "\xC2\x80\xC2\x9F", "\\u0080\\u009f", 12},
       {"utf8-after-c1-kept", "\xC2\xA0\xC2\xA4", "\xC2\xA0\xC2\xA4", 2},
-      {"lead-byte-without-follower", "\xC3" "A", "\\xc3" "A", 5},
+      {"lead-byte-without-follower",
+       "\xC3"
+       "A",
+       "\\xc3"
+       "A",
+       5},
       {"lone-continuation-outside-c1", "\xA6", "\\xa6", 4},
       {"c1-byte-after-cut-character", "\xE2\x9B", "\\xe2\\x9b", 8},
       {"latin1-letter", "caf\xE9", "caf\\xe9", 7},

@@ -58,7 +58,8 @@ TEST(WriteAll, EveryByteArrivesThroughPartialAndInterruptedWrites) {
       {"larger-than-the-pipe", size_t{4} << 20, false},
       {"blocked-and-interrupted", size_t{1} << 20, true},
   };
-  struct sigaction alarm{}, saved{};
+  struct sigaction alarm {
+  }, saved{};
   alarm.sa_handler = OnAlarm;  // no SA_RESTART: a blocked write returns EINTR
   sigemptyset(&alarm.sa_mask);
   ASSERT_EQ(sigaction(SIGALRM, &alarm, &saved), 0);

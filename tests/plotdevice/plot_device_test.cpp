@@ -231,8 +231,7 @@ TEST(PlotDevice, OutputOffStoresOnlyColoursAndLabels) {
   pd::PlotTextXY(*r.Pc, *r.Stream, 100, 400, "7");
   EXPECT_FALSE(r.Stream->PolylineOpen);
   EXPECT_EQ(r.Stored(), Header + "SP4;DI;PU1747,1240SP4;LT;" + LabelSize + "7\x03");
-  for (auto [x, y] : {std::pair{175, 60}, {300, 130}, {50, 75}})
-    EXPECT_EQ(r.At(x, y), 3) << x << "," << y;
+  for (auto [x, y] : {std::pair{175, 60}, {300, 130}, {50, 75}}) EXPECT_EQ(r.At(x, y), 3) << x << "," << y;
   EXPECT_EQ(platform::GetX(*r.Pc), 300);
 }
 

@@ -13,12 +13,12 @@ TEST(PlotFormat, TheNamesExtensionChoosesTheFormat) {
     const char* name;
     PlotFormat format;
   } cases[] = {
-      {"CURVES01.HGL", PlotFormat::Hgl},  {"PLOT.SVG", PlotFormat::Svg},      {"plot.svg", PlotFormat::Svg},
-      {"Plot.Png", PlotFormat::Png},      {"PLOT.PNG", PlotFormat::Png},      {"PLOTS", PlotFormat::Hgl},
-      {"PLOT.SVG.HGL", PlotFormat::Hgl},  {"PLOT.HGL.SVG", PlotFormat::Svg},  {"A.SVG/PLOT", PlotFormat::Hgl},
-      {"A.PNG/B.SVG", PlotFormat::Svg},   {"DIR/.SVG", PlotFormat::Svg},      {"PLOT.SV", PlotFormat::Hgl},
-      {"PLOT.SVGZ", PlotFormat::Hgl},     {"PLOT.", PlotFormat::Hgl},         {"SVG", PlotFormat::Hgl},
-      {"PLOT.\x91SVG", PlotFormat::Hgl},  {"A.B/C", PlotFormat::Hgl},         {"", PlotFormat::Hgl},
+      {"CURVES01.HGL", PlotFormat::Hgl}, {"PLOT.SVG", PlotFormat::Svg},     {"plot.svg", PlotFormat::Svg},
+      {"Plot.Png", PlotFormat::Png},     {"PLOT.PNG", PlotFormat::Png},     {"PLOTS", PlotFormat::Hgl},
+      {"PLOT.SVG.HGL", PlotFormat::Hgl}, {"PLOT.HGL.SVG", PlotFormat::Svg}, {"A.SVG/PLOT", PlotFormat::Hgl},
+      {"A.PNG/B.SVG", PlotFormat::Svg},  {"DIR/.SVG", PlotFormat::Svg},     {"PLOT.SV", PlotFormat::Hgl},
+      {"PLOT.SVGZ", PlotFormat::Hgl},    {"PLOT.", PlotFormat::Hgl},        {"SVG", PlotFormat::Hgl},
+      {"PLOT.\x91SVG", PlotFormat::Hgl}, {"A.B/C", PlotFormat::Hgl},        {"", PlotFormat::Hgl},
   };
   for (const Case& c : cases) EXPECT_EQ(plotdevice::PlotFormatOfName(c.name), c.format) << c.name;
 }
@@ -29,7 +29,7 @@ TEST(PlotFormat, WordsNameTheThreeFormats) {
     bool known;
     PlotFormat format;
   } cases[] = {
-      {"svg", true, PlotFormat::Svg}, {"PNG", true, PlotFormat::Png},  {"Hgl", true, PlotFormat::Hgl},
+      {"svg", true, PlotFormat::Svg},   {"PNG", true, PlotFormat::Png}, {"Hgl", true, PlotFormat::Hgl},
       {"hpgl", false, PlotFormat::Hgl}, {"sv", false, PlotFormat::Hgl}, {"svgs", false, PlotFormat::Hgl},
       {"", false, PlotFormat::Hgl},
   };

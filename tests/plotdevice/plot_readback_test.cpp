@@ -176,7 +176,9 @@ AxisMap Fit(const std::vector<std::pair<double, double>>& pairs) {
 // number, and axis values with every justification.
 std::vector<Group> Draw(platform::Pc& pc, pd::PlotStream& s) {
   std::vector<Group> groups;
-  auto line = [&](const char* id, std::vector<Point> points) { groups.back().Items.push_back({id, points, {}, 0, false}); };
+  auto line = [&](const char* id, std::vector<Point> points) {
+    groups.back().Items.push_back({id, points, {}, 0, false});
+  };
   auto label = [&](const char* id, Point start, int width, bool vertical) {
     groups.back().Items.push_back({id, {}, start, width, vertical});
   };
@@ -337,7 +339,8 @@ TEST(PlotReadback, Hp2xxDrawsWhatTheScreenShows) {
       int inside = 0, outside = 0;
       for (int y = top - 4; y <= bottom + 4; ++y)
         for (int x = left - 4; x <= right + 4; ++x)
-          if (x >= 0 && y >= 0 && x < platform::GraphWidth && y < platform::GraphHeight && r.At(x, y) == group.Color && lines.At(x, y) != group.Color)
+          if (x >= 0 && y >= 0 && x < platform::GraphWidth && y < platform::GraphHeight && r.At(x, y) == group.Color &&
+              lines.At(x, y) != group.Color)
             ++(x >= left && x <= right && y >= top && y <= bottom ? inside : outside);
       EXPECT_GT(inside, 0);
       EXPECT_EQ(outside, 0);

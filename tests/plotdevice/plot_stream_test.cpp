@@ -1,8 +1,8 @@
 // The plot stream and the plot file: header and trailer, pens, points in
 // plotter units, the line type expansion, when bytes reach the file, and
 // what a failed write leaves.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,8 +36,12 @@ TEST(PlotStream, PenOfEachColour) {
     uint16_t color;
     const char* stored;
   } cases[] = {
-      {"black", 0, "SP16;"}, {"white", 15, "SP1;"}, {"cyan", 3, "SP4;"},
-      {"light-red", 12, "SP13;"}, {"blue", 1, "SP2;"}, {"beyond-15", 300, "SP301;"},
+      {"black", 0, "SP16;"},
+      {"white", 15, "SP1;"},
+      {"cyan", 3, "SP4;"},
+      {"light-red", 12, "SP13;"},
+      {"blue", 1, "SP2;"},
+      {"beyond-15", 300, "SP301;"},
       {"six-digits", 65535, "SP65536;"},
   };
   for (const Case& c : cases) {
@@ -213,7 +217,7 @@ TEST(PlotStream, OutputOffLeavesTheFileAlone) {
   EXPECT_GT(r.Stream->PlotLast, 3 * pd::PlotBufferSize);
   pd::ClosePlotStream(*r.Pc, *r.Stream);
   EXPECT_EQ(r.File(), "old plot");
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(r.Path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
 }
@@ -225,7 +229,6 @@ TEST(PlotStream, OutputOffCreatesNoFile) {
   pd::ClosePlotStream(*r.Pc, *r.Stream);
   EXPECT_FALSE(r.FileThere());
 }
-
 
 // A write that fails is kept as its error number: nothing more is stored or
 // written, not even once the file could be written again, and closing

@@ -54,8 +54,7 @@ TEST(SvgWriter, LabelsAreEscapedUtf8TextAtTheirPoint) {
       {"leading-blank-kept", " 1", platform::HorizDir, "y=\"454\"> 1</text>"},
       {"markup", "a<b&c>d", platform::HorizDir, ">a&lt;b&amp;c&gt;d</text>"},
       {"danish-letters", "\x92\x9d\x8f", platform::HorizDir, ">\xC3\x86\xC3\x98\xC3\x85</text>"},
-      {"control-cells-as-pictures", std::string("\x01\x0A", 2), platform::HorizDir,
-       ">\xE2\x98\xBA\xE2\x97\x99</text>"},
+      {"control-cells-as-pictures", std::string("\x01\x0A", 2), platform::HorizDir, ">\xE2\x98\xBA\xE2\x97\x99</text>"},
       {"vertical", "V", platform::VertDir, "y=\"454\" transform=\"rotate(-90 47 454)\">V</text>"},
   };
   for (const Case& c : cases) {

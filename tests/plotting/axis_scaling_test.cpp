@@ -16,8 +16,7 @@ struct Axis {
 
 // Ends compared to a billionth of the step: the rounding of the real
 // arithmetic may move them in the last digits.
-void ExpectAxis(const char* id, const char* which, double lo, double hi, int divisions, const Axis& want,
-                double step) {
+void ExpectAxis(const char* id, const char* which, double lo, double hi, int divisions, const Axis& want, double step) {
   const double tolerance = 1e-9 * step;
   EXPECT_NEAR(lo, want.lo, tolerance) << id << " " << which;
   EXPECT_NEAR(hi, want.hi, tolerance) << id << " " << which;
@@ -99,7 +98,7 @@ TEST(AxisScaling, EqualYEndsAreWidened) {
 // Axes that always hold: the step is 1, 2 or 5 times a power of ten, the
 // lower end a multiple of it, the ends enclose the data.
 TEST(AxisScaling, EveryAxisEnclosesItsDataWithSimpleSteps) {
-  const double ends[][2] = {{-1.7E38, 1.7E38}, {2.9E-39, 3E-39}, {-12345.678, -12345.6}, {0.3, 0.30000001},
+  const double ends[][2] = {{-1.7E38, 1.7E38}, {2.9E-39, 3E-39},  {-12345.678, -12345.6}, {0.3, 0.30000001},
                             {-1E-20, 1E-20},   {7, 7.0000000001}, {123456789, 987654321}, {-0.75, 0.25}};
   for (const auto& e : ends) {
     for (int which = 0; which < 2; ++which) {

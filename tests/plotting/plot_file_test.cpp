@@ -52,8 +52,8 @@ TEST(PlotFile, FrameTicksAndEndValuesInDrawingOrder) {
   ASSERT_EQ(body.substr(0, ticks.size()), ticks);
   body.erase(0, ticks.size());
   // The end values at their justified corners: Y upper, Y lower, X lower, X upper.
-  const std::string values = "DI;PU961,7003" + Size + "10\x03" + "DI;PU1100,392" + Size + "0\x03" +
-                             "DI;PU1310,204" + Size + "0\x03" + "DI;PU10345,204" + Size + "10\x03";
+  const std::string values = "DI;PU961,7003" + Size + "10\x03" + "DI;PU1100,392" + Size + "0\x03" + "DI;PU1310,204" +
+                             Size + "0\x03" + "DI;PU10345,204" + Size + "10\x03";
   ASSERT_EQ(body.substr(0, values.size()), values);
   body.erase(0, values.size());
   // The curve from its first point (80, 449) to its last (599, 30), and no number.

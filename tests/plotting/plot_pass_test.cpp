@@ -72,10 +72,10 @@ TEST(PlotPass, TickMarksAndAxisValues) {
        Ten({29, 75, 122, 169, 216, 262, 309, 356, 403}), "0", "9", "0", "9"},
       {"negative-start", -3.7, 12.2, Ten({136, 194, 252, 310, 368, 426, 484, 542, 600}),
        Ten({29, 75, 122, 169, 216, 262, 309, 356, 403}), "-4", "14", "-4", "14"},
-      {"engineering", 0, 12346, Ten({153, 227, 302, 376, 451, 525, 600}), Ten({29, 89, 149, 209, 269, 329, 389}),
-       "0", "14E+3", "0", "14E+3"},
-      {"thousandths", 0.001, 0.0123, Ten({153, 227, 302, 376, 451, 525, 600}),
-       Ten({29, 89, 149, 209, 269, 329, 389}), "0", "14E-3", "0", "14E-3"},
+      {"engineering", 0, 12346, Ten({153, 227, 302, 376, 451, 525, 600}), Ten({29, 89, 149, 209, 269, 329, 389}), "0",
+       "14E+3", "0", "14E+3"},
+      {"thousandths", 0.001, 0.0123, Ten({153, 227, 302, 376, 451, 525, 600}), Ten({29, 89, 149, 209, 269, 329, 389}),
+       "0", "14E-3", "0", "14E-3"},
   };
   for (const Case& c : cases) {
     PlotRig r;
@@ -173,8 +173,9 @@ TEST(PlotPass, FormulaOneAtRowZeroSeedsTheYRange) {
 // and at 1, are joined by one straight chord.
 TEST(PlotPass, ZeroSamplesAreBridgedByAChord) {
   PlotRig r;
-  r.Formula(1, Code().X().Literal(4).Item(compiler::ItemDivide).Item(compiler::ItemInt).Literal(1).Item(compiler::ItemMinus),
-            0, 10);
+  r.Formula(
+      1, Code().X().Literal(4).Item(compiler::ItemDivide).Item(compiler::ItemInt).Literal(1).Item(compiler::ItemMinus),
+      0, 10);
   r.Draw();
   const uint8_t curve = 3;
   // From (287, 450) to (496, 29); halfway it passes column 391 near y = 240.

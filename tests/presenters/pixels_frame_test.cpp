@@ -88,10 +88,9 @@ TEST(PixelsFrame, ASmallerWindowShowsTheWholePictureScaledDown) {
     for (int y = 0; y < c.h; ++y)
       for (int x = 0; x < c.w; ++x) {
         const bool inside = x >= fit.Left && y >= fit.Top && x < fit.Left + fit.Width && y < fit.Top + fit.Height;
-        const uint32_t want =
-            inside ? f.image->Pixels[(2 * (y - fit.Top) + 1) * 480 / (2 * fit.Height)]
-                                    [(2 * (x - fit.Left) + 1) * 640 / (2 * fit.Width)]
-                   : 0;
+        const uint32_t want = inside ? f.image->Pixels[(2 * (y - fit.Top) + 1) * 480 / (2 * fit.Height)]
+                                                      [(2 * (x - fit.Left) + 1) * 640 / (2 * fit.Width)]
+                                     : 0;
         if (win.At(x, y) != want && wrong++ < 3) ADD_FAILURE() << c.id << " at " << x << "," << y;
       }
     EXPECT_EQ(wrong, 0) << c.id;

@@ -27,8 +27,10 @@ struct Fixture {
       bits[y] = 0;
       for (int x = 0; x < CellWidth; ++x) {
         const uint32_t p = image->Pixels[(row - 1) * CellHeight + y][(column - 1) * CellWidth + x];
-        if (p == fg) bits[y] |= 0x80 >> x;
-        else if (p != bg) bits[y] = -1;
+        if (p == fg)
+          bits[y] |= 0x80 >> x;
+        else if (p != bg)
+          bits[y] = -1;
         if (bits[y] < 0) break;
       }
     }

@@ -76,10 +76,17 @@ struct NearestCase {
 // 0, 95, 135, 175, 215, 255, and the greys 232..255 of 8 + 10 n.
 TEST(TerminalColours, EachPcColourHasItsNearestIndexAndAnsiColour) {
   const NearestCase cases[] = {
-      {"black", 0, 16, 0},           {"blue-0000AA", 1, 19, 4},        {"green-00AA00", 2, 34, 2},
-      {"cyan-00AAAA", 3, 37, 6},     {"red-AA0000", 4, 124, 1},        {"brown-AA5500", 6, 130, 3},
-      {"light-grey-AAAAAA", 7, 248, 7}, {"dark-grey-555555", 8, 240, 8}, {"light-red-FF5555", 12, 203, 9},
-      {"yellow-FFFF55", 14, 227, 11}, {"white", 15, 231, 15},
+      {"black", 0, 16, 0},
+      {"blue-0000AA", 1, 19, 4},
+      {"green-00AA00", 2, 34, 2},
+      {"cyan-00AAAA", 3, 37, 6},
+      {"red-AA0000", 4, 124, 1},
+      {"brown-AA5500", 6, 130, 3},
+      {"light-grey-AAAAAA", 7, 248, 7},
+      {"dark-grey-555555", 8, 240, 8},
+      {"light-red-FF5555", 12, 203, 9},
+      {"yellow-FFFF55", 14, 227, 11},
+      {"white", 15, 231, 15},
   };
   for (const NearestCase& c : cases) {
     const uint32_t rgb = platform::EgaRgb(platform::DefaultPalette[c.PcColour]);
@@ -123,9 +130,9 @@ TEST(TerminalColours, ContrastRatios) {
 }
 
 // Terminals' own 16 colours, as they answer OSC 4.
-constexpr AnsiPalette MltermPalette = {{0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD,
-                                        0xE5E5E5, 0x505050, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF,
-                                        0x00FFFF, 0xFFFFFF}};
+constexpr AnsiPalette MltermPalette = {{0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5,
+                                        0x505050, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF,
+                                        0xFFFFFF}};
 constexpr AnsiPalette SolarizedPalette = {{0x073642, 0xDC322F, 0x859900, 0xB58900, 0x268BD2, 0xD33682, 0x2AA198,
                                            0xEEE8D5, 0x002B36, 0xCB4B16, 0x586E75, 0x657B83, 0x839496, 0x6C71C4,
                                            0x93A1A1, 0xFDF6E3}};
@@ -166,9 +173,9 @@ struct PaletteCase {
 // Where none reaches it, the pair shown has the highest contrast there is.
 TEST(TerminalColours, EveryPairReadsAsWellAsTheEgaPairAndIsTheNearestThatDoes) {
   const PaletteCase cases[] = {
-      {"xterm-16", ColourMode::Sixteen, &XtermPalette},   {"xterm-8", ColourMode::Eight, &XtermPalette},
-      {"mlterm-16", ColourMode::Sixteen, &MltermPalette}, {"console-16", ColourMode::Sixteen, &ConsolePalette},
-      {"console-8", ColourMode::Eight, &ConsolePalette},  {"solarized-16", ColourMode::Sixteen, &SolarizedPalette},
+      {"xterm-16", ColourMode::Sixteen, &XtermPalette},       {"xterm-8", ColourMode::Eight, &XtermPalette},
+      {"mlterm-16", ColourMode::Sixteen, &MltermPalette},     {"console-16", ColourMode::Sixteen, &ConsolePalette},
+      {"console-8", ColourMode::Eight, &ConsolePalette},      {"solarized-16", ColourMode::Sixteen, &SolarizedPalette},
       {"256-colours", ColourMode::Indexed256, &XtermPalette},
   };
   for (const PaletteCase& c : cases) {
@@ -212,9 +219,8 @@ TEST(TerminalColours, EveryPairReadsAsWellAsTheEgaPairAndIsTheNearestThatDoes) {
       // Where no pair reaches it (white on black with Solarized), the
       // pair of the highest contrast the terminal has.
       const bool ok = nearest >= 0 ? shownContrast >= wanted && d == nearest : shownContrast >= highest - 1e-9;
-      EXPECT_TRUE(ok) << c.Id << " PC " << (attr & 15) << " on " << (attr >> 4) << ": shown " << std::hex
-                      << shownInk << " on " << shownPaper << std::dec << ", distance " << d << ", nearest "
-                      << nearest;
+      EXPECT_TRUE(ok) << c.Id << " PC " << (attr & 15) << " on " << (attr >> 4) << ": shown " << std::hex << shownInk
+                      << " on " << shownPaper << std::dec << ", distance " << d << ", nearest " << nearest;
       failures += ok ? 0 : 1;
     }
   }

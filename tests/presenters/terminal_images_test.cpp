@@ -109,7 +109,8 @@ Image FromRgb(const std::string& rgb, int width, int height) {
   EXPECT_EQ(rgb.size(), static_cast<size_t>(width) * height * 3);
   for (size_t p = 0; p + 2 < rgb.size(); p += 3)
     img.Pixels.push_back(static_cast<uint32_t>(static_cast<uint8_t>(rgb[p])) << 16 |
-                         static_cast<uint32_t>(static_cast<uint8_t>(rgb[p + 1])) << 8 | static_cast<uint8_t>(rgb[p + 2]));
+                         static_cast<uint32_t>(static_cast<uint8_t>(rgb[p + 1])) << 8 |
+                         static_cast<uint8_t>(rgb[p + 2]));
   return img;
 }
 

@@ -74,7 +74,8 @@ TEST(TerminalKeys, EveryCommonEncodingGivesItsPcKey) {
       {"pages-ins-del", "\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {{73, 0}, {81, 0}, {82, 0}, {83, 0}}},
       {"f1-f4-ss3", "\x1bOP\x1bOQ\x1bOR\x1bOS", {{59, 0}, {60, 0}, {61, 0}, {62, 0}}},
       {"f1-linux", "\x1b[[A", {{59, 0}}},
-      {"f5-f10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+      {"f5-f10",
+       "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
        {{63, 0}, {64, 0}, {65, 0}, {66, 0}, {67, 0}, {68, 0}}},
       {"shift-arrows", "\x1b[1;2A\x1b[1;2B\x1b[1;2C\x1b[1;2D", {{72, 0}, {80, 0}, {77, 0}, {75, 0}}},
       {"shift-home-end-del", "\x1b[1;2H\x1b[1;2F\x1b[3;2~", {home, end, {83, 0}}},
@@ -82,13 +83,20 @@ TEST(TerminalKeys, EveryCommonEncodingGivesItsPcKey) {
       {"esc-alone", "\x1b", {{1, 27}}},
       {"esc-then-up", "\x1b\x1b[A", {{1, 27}, {72, 0}}},
       {"ascii", "x*SIN(X)", {{0, 'x'}, {0, '*'}, {0, 'S'}, {0, 'I'}, {0, 'N'}, {0, '('}, {0, 'X'}, {0, ')'}}},
-      {"danish-letters", "\xc3\xa6\xc3\xb8\xc3\xa5\xc3\x86\xc3\x98\xc3\x85",
+      {"danish-letters",
+       "\xc3\xa6\xc3\xb8\xc3\xa5\xc3\x86\xc3\x98\xc3\x85",
        {{0, 0x91}, {0, 0x9B}, {0, 0x86}, {0, 0x92}, {0, 0x9D}, {0, 0x8F}}},
-      {"no-cp865-byte", "a\xe2\x82\xac" "b", {{0, 'a'}, {0, 'b'}}},  // the euro sign has no byte
+      {"no-cp865-byte",
+       "a\xe2\x82\xac"
+       "b",
+       {{0, 'a'}, {0, 'b'}}},  // the euro sign has no byte
       {"unknown-csi", "\x1b[1;2Pq", {{0, 'q'}}},
       {"alt-letter", "\x1bxq", {{0, 'q'}}},
       {"other-controls", "\x01\x02\x1a", {}},
-      {"stray-continuation", "\x80" "a", {{0, 'a'}}},
+      {"stray-continuation",
+       "\x80"
+       "a",
+       {{0, 'a'}}},
   };
   const KeyTable t = PlainTable();
   for (const KeyCase& c : cases) EXPECT_EQ(Keys(t, c.Bytes), c.Want) << c.Id;
@@ -100,10 +108,19 @@ TEST(TerminalKeys, RepliesOfTheStartUpQueriesNeverBecomeKeys) {
       {"kitty-ok", "\x1b_Gi=31;OK\x1b\\", {}},
       {"kitty-error", "\x1b_Gi=31;ENOTSUPPORTED:x\x1b\\", {}},
       {"osc-bel", "\x1b]11;rgb:0000/0000/0000\x07", {}},
-      {"palette-colour", "\x1b]4;3;rgb:cdcd/cdcd/0000\x1b\\" "q", {{0, 'q'}}},
+      {"palette-colour",
+       "\x1b]4;3;rgb:cdcd/cdcd/0000\x1b\\"
+       "q",
+       {{0, 'q'}}},
       {"sgr-report", "\x1bP1$r0;38:2::1:2:3m\x1b\\", {}},
-      {"capability-report", "\x1bP1+r524742\x1b\\" "z", {{0, 'z'}}},
-      {"reply-then-key", "\x1b[?1;2c" "a", {{0, 'a'}}},
+      {"capability-report",
+       "\x1bP1+r524742\x1b\\"
+       "z",
+       {{0, 'z'}}},
+      {"reply-then-key",
+       "\x1b[?1;2c"
+       "a",
+       {{0, 'a'}}},
       {"unfinished-reply", "\x1b_Gi=31;O", {}},
   };
   const KeyTable t = PlainTable();
@@ -115,20 +132,36 @@ TEST(TerminalKeys, RepliesOfTheStartUpQueriesNeverBecomeKeys) {
 TEST(TerminalKeys, MouseReportsAreSwallowed) {
   const KeyCase cases[] = {
       {"x10-press", "\x1b[M !!", {}},
-      {"x10-then-typing", "\x1b[M#AB" "xy", {{0, 'x'}, {0, 'y'}}},
-      {"x10-place-past-ascii", "\x1b[M \xc3\xa6" "a", {{0, 'a'}}},
-      {"x10-bytes-like-keys", "\x1b[M\x1b[A" "b", {{0, 'b'}}},
+      {"x10-then-typing",
+       "\x1b[M#AB"
+       "xy",
+       {{0, 'x'}, {0, 'y'}}},
+      {"x10-place-past-ascii",
+       "\x1b[M \xc3\xa6"
+       "a",
+       {{0, 'a'}}},
+      {"x10-bytes-like-keys",
+       "\x1b[M\x1b[A"
+       "b",
+       {{0, 'b'}}},
       {"x10-cut-short", "\x1b[M ", {}},
-      {"sgr-press-release", "\x1b[<0;12;5M\x1b[<0;12;5m" "z", {{0, 'z'}}},
+      {"sgr-press-release",
+       "\x1b[<0;12;5M\x1b[<0;12;5m"
+       "z",
+       {{0, 'z'}}},
       {"sgr-wheel", "\x1b[<64;80;25M", {}},
-      {"urxvt", "\x1b[32;12;5M" "q", {{0, 'q'}}},
+      {"urxvt",
+       "\x1b[32;12;5M"
+       "q",
+       {{0, 'q'}}},
       {"key-after-x10", "\x1b[M!!!\x1b[A", {{72, 0}}},
   };
   const KeyTable t = PlainTable();
   for (const KeyCase& c : cases) EXPECT_EQ(Keys(t, c.Bytes), c.Want) << c.Id;
   // A report arriving in pieces waits for its last byte.
   const std::string start = "\x1b[M !";
-  const KeyDecode d = DecodeKey(t, reinterpret_cast<const uint8_t*>(start.data()), static_cast<int>(start.size()), false);
+  const KeyDecode d = DecodeKey(t, reinterpret_cast<const uint8_t*>(start.data()), static_cast<int>(start.size()),
+                                false);
   EXPECT_EQ(d.Status, DecodeStatus::NeedMore);
 }
 
@@ -137,8 +170,8 @@ TEST(TerminalKeys, BeginningOfASequenceWaitsForTheRest) {
   const char* starts[] = {"\x1b", "\x1b[", "\x1b[1", "\x1b[1;5", "\x1bO", "\x1b_Gi=31", "\xc3"};
   for (const char* s : starts) {
     const std::string bytes = s;
-    const KeyDecode d =
-        DecodeKey(t, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), false);
+    const KeyDecode d = DecodeKey(t, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
+                                  false);
     EXPECT_EQ(d.Status, DecodeStatus::NeedMore) << bytes.substr(1);
   }
 }
@@ -210,7 +243,8 @@ TEST(ProbeReplies, ColoursAreReadFromTheReplies) {
     EXPECT_EQ(r.Indexed, c.Indexed) << c.Id;
     EXPECT_EQ(r.PaletteMask, c.Mask) << c.Id;
   }
-  const ProbeReply r = ScanProbeReply("\x1b]4;3;rgb:cdcd/cdcd/0000\x1b\\\x1b]4;8;rgb:5/5/5\x07\x1b]4;9;rgb:fff/800/000\x07");
+  const ProbeReply r = ScanProbeReply(
+      "\x1b]4;3;rgb:cdcd/cdcd/0000\x1b\\\x1b]4;8;rgb:5/5/5\x07\x1b]4;9;rgb:fff/800/000\x07");
   EXPECT_EQ(r.Palette[3], 0xCDCD00u);
   EXPECT_EQ(r.Palette[8], 0x555555u);
   EXPECT_EQ(r.Palette[9], 0xFF8000u);

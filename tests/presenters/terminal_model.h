@@ -43,9 +43,13 @@ struct Terminal {
     std::string s;
     for (int c = column; c < column + count && c < Width; ++c) {
       const char32_t u = At(c, row).Glyph;
-      if (u < 0x80) s += static_cast<char>(u);
-      else if (u < 0x800) s += {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
-      else s += {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)), static_cast<char>(0x80 | (u & 0x3F))};
+      if (u < 0x80)
+        s += static_cast<char>(u);
+      else if (u < 0x800)
+        s += {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+      else
+        s += {static_cast<char>(0xE0 | (u >> 12)), static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (u & 0x3F))};
     }
     return s;
   }
@@ -66,8 +70,10 @@ struct Terminal {
         if (priv) ++j;
         std::vector<int> n{0};
         for (; j < b.size() && (std::isdigit(static_cast<unsigned char>(b[j])) || b[j] == ';'); ++j)
-          if (b[j] == ';') n.push_back(0);
-          else n.back() = n.back() * 10 + (b[j] - '0');
+          if (b[j] == ';')
+            n.push_back(0);
+          else
+            n.back() = n.back() * 10 + (b[j] - '0');
         if (j < b.size()) Control(b[j], n, priv);
         i = j + 1;
         continue;
@@ -101,16 +107,26 @@ struct Terminal {
     if (final != 'm' || priv) return;
     for (size_t k = 0; k < n.size(); ++k) {
       const int a = n[k];
-      if (a == 0) Ink = Paper = Default, Reverse = Bold = false;
-      else if (a == 1) Bold = true;
-      else if (a == 7) Reverse = true;
-      else if (a == 27) Reverse = false;
-      else if (a >= 30 && a <= 37) Ink = a - 30;
-      else if (a >= 90 && a <= 97) Ink = a - 90 + 8;
-      else if (a == 39) Ink = Default;
-      else if (a >= 40 && a <= 47) Paper = a - 40;
-      else if (a >= 100 && a <= 107) Paper = a - 100 + 8;
-      else if (a == 49) Paper = Default;
+      if (a == 0)
+        Ink = Paper = Default, Reverse = Bold = false;
+      else if (a == 1)
+        Bold = true;
+      else if (a == 7)
+        Reverse = true;
+      else if (a == 27)
+        Reverse = false;
+      else if (a >= 30 && a <= 37)
+        Ink = a - 30;
+      else if (a >= 90 && a <= 97)
+        Ink = a - 90 + 8;
+      else if (a == 39)
+        Ink = Default;
+      else if (a >= 40 && a <= 47)
+        Paper = a - 40;
+      else if (a >= 100 && a <= 107)
+        Paper = a - 100 + 8;
+      else if (a == 49)
+        Paper = Default;
       else if ((a == 38 || a == 48) && k + 2 < n.size() && n[k + 1] == 5) {
         (a == 38 ? Ink : Paper) = Indexed(n[k + 2]);
         k += 2;
@@ -127,7 +143,9 @@ struct Captured {
   std::string Bytes;
   terminal::TtyOut Out;
   Captured() { terminal::StartTtyOut(Out, Append, &Bytes); }
-  static void Append(void* target, const char* bytes, size_t size) { static_cast<std::string*>(target)->append(bytes, size); }
+  static void Append(void* target, const char* bytes, size_t size) {
+    static_cast<std::string*>(target)->append(bytes, size);
+  }
   const std::string& Take() {
     terminal::Flush(Out);
     return Bytes;

@@ -104,10 +104,10 @@ TEST(TerminalPicture, LinesAlongCellEdgesStayThin) {
     int Column, Row;  // the cells the line must run through (-1: all along)
     char32_t Pattern;
   } cases[] = {
-      {"top-edge-of-row-2", 0, 16, 639, 16, -1, 1, Braille + 0x09},        // dots 1 and 4
-      {"bottom-edge-of-row-1", 0, 15, 639, 15, -1, 0, Braille + 0xC0},     // dots 7 and 8
-      {"left-edge-of-column-3", 16, 0, 16, 479, 2, -1, Braille + 0x47},    // dots 1, 2, 3, 7
-      {"right-edge-of-column-3", 23, 0, 23, 479, 2, -1, Braille + 0xB8},   // dots 4, 5, 6, 8
+      {"top-edge-of-row-2", 0, 16, 639, 16, -1, 1, Braille + 0x09},       // dots 1 and 4
+      {"bottom-edge-of-row-1", 0, 15, 639, 15, -1, 0, Braille + 0xC0},    // dots 7 and 8
+      {"left-edge-of-column-3", 16, 0, 16, 479, 2, -1, Braille + 0x47},   // dots 1, 2, 3, 7
+      {"right-edge-of-column-3", 23, 0, 23, 479, 2, -1, Braille + 0xB8},  // dots 4, 5, 6, 8
   };
   for (const Case& c : cases) {
     Drawing d;
@@ -229,9 +229,8 @@ TEST(TerminalPicture, TheDrawingsNumbersCanBeRead) {
     std::string Text;
     uint32_t Rgb;
   } wants[] = {
-      {"y-high", 8, 1, "8", 0xFF5555},   {"y-low", 7, 28, "-6", 0xFF5555},
-      {"x-low", 9, 29, "0", 0xFF5555},   {"x-high", 74, 29, "10", 0xFF5555},
-      {"curve-1", 76, 26, "1", 0x00AAAA}, {"curve-2", 76, 21, "2", 0xAA0000},
+      {"y-high", 8, 1, "8", 0xFF5555},    {"y-low", 7, 28, "-6", 0xFF5555},   {"x-low", 9, 29, "0", 0xFF5555},
+      {"x-high", 74, 29, "10", 0xFF5555}, {"curve-1", 76, 26, "1", 0x00AAAA}, {"curve-2", 76, 21, "2", 0xAA0000},
   };
   for (const Want& w : wants) {
     EXPECT_EQ(t.Text(w.Column, w.Row, static_cast<int>(w.Text.size())), w.Text) << w.Id << "\n" << t.Dump();

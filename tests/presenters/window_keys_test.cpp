@@ -83,7 +83,10 @@ TEST(WindowKeys, TypedTextBecomesCodePage865Characters) {
   } cases[] = {
       {"ascii", "X*SIN(X)", "X*SIN(X)"},
       {"danish", "\xC3\xA6\xC3\xB8\xC3\xA5\xC3\x86\xC3\x98\xC3\x85", "\x91\x9B\x86\x92\x9D\x8F"},
-      {"without-a-byte-dropped", "a\xE2\x82\xAC" "b", "ab"},        // the euro sign
+      {"without-a-byte-dropped",
+       "a\xE2\x82\xAC"
+       "b",
+       "ab"},                                                                 // the euro sign
       {"pictures-of-control-codes-dropped", "\xE2\x98\xBA\xE2\x8C\x82", ""},  // smiley, house
       {"not-utf8", "\xFF", ""},
   };

@@ -64,8 +64,8 @@ TEST(CommandBatch, EveryLineIsTheSingleCommandsDrawing) {
       {"RANGE.SVG X 0 abc", {}},
       {"Y.SVG Y 0 1", {}},  // the earlier lines' formulas are not there
       {"SIX.HGL 'X*SIN(X)' 0 10 '6*COS(X/2)' -6 12 'SQRT(X)*3' 0 12 'X/2-4' -6 4 'Y+Y2' 2 8 '8*EXP(-X/4)' -2 12",
-       {"SIX.HGL", "X*SIN(X)", "0", "10", "6*COS(X/2)", "-6", "12", "SQRT(X)*3", "0", "12", "X/2-4", "-6", "4",
-        "Y+Y2", "2", "8", "8*EXP(-X/4)", "-2", "12"}},
+       {"SIX.HGL", "X*SIN(X)", "0", "10", "6*COS(X/2)", "-6", "12", "SQRT(X)*3", "0", "12", "X/2-4", "-6", "4", "Y+Y2",
+        "2", "8", "8*EXP(-X/4)", "-2", "12"}},
       {"SEVEN.SVG X 0 1 X 0 1 X 0 1 X 0 1 X 0 1 X 0 1 X 0 1", {}},
       {"DOS.SVG SQRT(X) 0 4\r", {"DOS.SVG", "SQRT(X)", "0", "4"}},
       {"OPEN.SVG 'X 0 1", {}},
@@ -168,12 +168,24 @@ TEST(CommandBatch, FileErrorEndsTheBatchWithItsErrorNumber) {
     const char* report;
     const char* left;
   } cases[] = {
-      {"full-disk", {}, [](const std::string& d) { ASSERT_EQ(symlink("/dev/full", (d + "/FULL.HGL").c_str()), 0); },
-       ENOSPC, "kurvex: linje 3: Kan ikke skrive plotfilen FULL.HGL: ", "A.SVG FULL.HGL "},
-      {"directory-in-the-way", {}, [](const std::string& d) { mkdir((d + "/FULL.HGL").c_str(), 0755); }, EISDIR,
-       "kurvex: linje 3: Kan ikke skrive plotfilen FULL.HGL: ", "A.SVG FULL.HGL "},
-      {"formula-file", {"--fkt"}, [](const std::string& d) { mkdir((d + "/FULL.FKT").c_str(), 0755); }, EISDIR,
-       "kurvex: linje 3: Kan ikke skrive formelfilen FULL.FKT: ", "A.FKT A.SVG FULL.FKT "},
+      {"full-disk",
+       {},
+       [](const std::string& d) { ASSERT_EQ(symlink("/dev/full", (d + "/FULL.HGL").c_str()), 0); },
+       ENOSPC,
+       "kurvex: linje 3: Kan ikke skrive plotfilen FULL.HGL: ",
+       "A.SVG FULL.HGL "},
+      {"directory-in-the-way",
+       {},
+       [](const std::string& d) { mkdir((d + "/FULL.HGL").c_str(), 0755); },
+       EISDIR,
+       "kurvex: linje 3: Kan ikke skrive plotfilen FULL.HGL: ",
+       "A.SVG FULL.HGL "},
+      {"formula-file",
+       {"--fkt"},
+       [](const std::string& d) { mkdir((d + "/FULL.FKT").c_str(), 0755); },
+       EISDIR,
+       "kurvex: linje 3: Kan ikke skrive formelfilen FULL.FKT: ",
+       "A.FKT A.SVG FULL.FKT "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -205,9 +217,8 @@ TEST(CommandBatch, WrongUseOfTheBatch) {
     const std::string input = "B.SVG X 0 1\n";
     const CommandResult r = RunCommandIn(dir.Path, c.args, &input);
     EXPECT_EQ(r.ExitCode, control::ExitUsage);
-    EXPECT_EQ(r.Stderr,
-              "kurvex: --batch l\xC3\xA6ser tegningerne fra standard-input: ingen -o og ingen formel\n\n" +
-                  UsageUtf8());
+    EXPECT_EQ(r.Stderr, "kurvex: --batch l\xC3\xA6ser tegningerne fra standard-input: ingen -o og ingen formel\n\n" +
+                            UsageUtf8());
     EXPECT_EQ(Joined(r.Files), "");
   }
 }
@@ -220,8 +231,10 @@ TEST(CommandBatch, ControlCharactersOfALineAreShownEscaped) {
       "A.SVG X \"\x1B]2;PWNED\x07\" 1\n"
       "'none/\x1B[2J.SVG' X 0 1\n"
       "B.SVG 'X+\x7F' 0 1\n"
-      "'\x9B" "2J.SVG' X 0 1\n"
-      "C.SVG X 0 '\xC2\x9B" "1'\n";
+      "'\x9B"
+      "2J.SVG' X 0 1\n"
+      "C.SVG X 0 '\xC2\x9B"
+      "1'\n";
   const CommandResult r = RunCommandIn(dir.Path, {"--batch"}, &input);
   EXPECT_EQ(r.ExitCode, ENOENT) << r.Stderr;
   EXPECT_EQ(ControlFound(r.Stderr), "");

@@ -178,8 +178,8 @@ TEST(CommandLineDrawing, FaultsEndWithTheirMessageAndWriteNothing) {
        control::ExitUsage,
        "kurvex: formel og interval h\xC3\xB8rer sammen: FORMEL XMIN XMAX\n\n" + UsageUtf8()},
       {"seven-formulas",
-       {"-o", "A.SVG", "X", "0", "1", "X", "0", "1", "X", "0", "1", "X", "0", "1", "X", "0", "1", "X", "0", "1", "X",
-        "0", "1"},
+       {"-o", "A.SVG", "X", "0", "1", "X", "0", "1", "X", "0", "1", "X",
+        "0",  "1",     "X", "0", "1", "X", "0", "1", "X", "0", "1"},
        control::ExitUsage,
        "kurvex: h\xC3\xB8jst seks formler\n\n" + UsageUtf8()},
       {"name-outside-code-page-865",
@@ -209,8 +209,14 @@ TEST(CommandLineDrawing, ControlCharactersInArgumentsAreShownEscaped) {
       {"osc-title", "\x1B]2;PWNED\x07", "\\033]2;PWNED\\007"},
       {"osc-clipboard", "\x1B]52;c;SGk=\x07", "\\033]52;c;SGk=\\007"},
       {"csi", "\x1B[2J", "\\033[2J"},
-      {"raw-c1-csi", "\x9B" "2J", "\\x9b2J"},
-      {"utf8-c1-csi", "\xC2\x9B" "2J", "\\u009b2J"},
+      {"raw-c1-csi",
+       "\x9B"
+       "2J",
+       "\\x9b2J"},
+      {"utf8-c1-csi",
+       "\xC2\x9B"
+       "2J",
+       "\\u009b2J"},
       {"delete", "\x7F", "\\177"},
       {"line-end", "\n", "\\012"},
   };
@@ -281,12 +287,10 @@ TEST(CommandLineDrawing, FileThatCannotBeWrittenEndsWithItsErrorNumber) {
     const char* report;
     const char* left;  // the files the run leaves
   } cases[] = {
-      {"directory-in-the-way", "PLOT.SVG", false,
-       [](const std::string& d) { mkdir((d + "/PLOT.SVG").c_str(), 0755); }, EISDIR,
-       "Kan ikke skrive plotfilen PLOT.SVG: ", "PLOT.SVG "},
-      {"formula-file-first", "PLOT.PNG", true,
-       [](const std::string& d) { mkdir((d + "/PLOT.PNG").c_str(), 0755); }, EISDIR,
-       "Kan ikke skrive plotfilen PLOT.PNG: ", "PLOT.FKT PLOT.PNG "},
+      {"directory-in-the-way", "PLOT.SVG", false, [](const std::string& d) { mkdir((d + "/PLOT.SVG").c_str(), 0755); },
+       EISDIR, "Kan ikke skrive plotfilen PLOT.SVG: ", "PLOT.SVG "},
+      {"formula-file-first", "PLOT.PNG", true, [](const std::string& d) { mkdir((d + "/PLOT.PNG").c_str(), 0755); },
+       EISDIR, "Kan ikke skrive plotfilen PLOT.PNG: ", "PLOT.FKT PLOT.PNG "},
       {"formula-file-in-the-way", "PLOT.HGL", true,
        [](const std::string& d) { mkdir((d + "/PLOT.FKT").c_str(), 0755); }, EISDIR,
        "Kan ikke skrive formelfilen PLOT.FKT: ", "PLOT.FKT "},

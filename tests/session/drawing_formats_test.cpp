@@ -88,7 +88,6 @@ std::string DrawingSnapshot(const SessionResult& r) {
   return "";
 }
 
-
 struct Label {
   int X, Y;  // plotter units, as the plot file gives them
   std::string Text;
@@ -219,7 +218,8 @@ void CompareStrokes(const Picture& screen, const Picture& svg, const std::vector
         }
       }
       if (Ink(At(svg, x, y)) > 96 && !nearDrawn) {
-        if (stray++ == 0 && first.empty()) first = "stray ink at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        if (stray++ == 0 && first.empty())
+          first = "stray ink at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
       }
     }
   EXPECT_GT(drawn, 1000);
@@ -258,10 +258,10 @@ TEST(DrawingFormats, SvgHasThePlotFilesStrokesAndLabels) {
     EXPECT_FALSE(FileExists(r.Dir + "/PLOTFILE.HPG"));
     EXPECT_EQ(svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
     EXPECT_NE(svg.find("viewBox=\"0 0 640 480\""), std::string::npos);
-    EXPECT_EQ(RunShell("python3 -c 'import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])' '" + r.Dir +
-                           "/PLOT.SVG'",
-                       report),
-              0)
+    EXPECT_EQ(
+        RunShell("python3 -c 'import sys, xml.etree.ElementTree as E; E.parse(sys.argv[1])' '" + r.Dir + "/PLOT.SVG'",
+                 report),
+        0)
         << "not well-formed XML: " << report;
 
     ASSERT_TRUE(ReadFile(GoldenPlot(d), golden));
@@ -341,12 +341,9 @@ TEST(DrawingFormats, PictureThatCannotBeWrittenEndsTheProgramAsAPlotFile) {
 // writer made it; a format without one here fails the test below.
 std::string StartOf(plotdevice::PlotFormat format) {
   switch (format) {
-    case plotdevice::PlotFormat::Hgl:
-      return "\x1B.@;3:\x1B.I:IN;DF;";
-    case plotdevice::PlotFormat::Svg:
-      return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ";
-    case plotdevice::PlotFormat::Png:
-      return "\x89PNG\r\n\x1A\n";
+    case plotdevice::PlotFormat::Hgl: return "\x1B.@;3:\x1B.I:IN;DF;";
+    case plotdevice::PlotFormat::Svg: return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ";
+    case plotdevice::PlotFormat::Png: return "\x89PNG\r\n\x1A\n";
   }
   return "";
 }

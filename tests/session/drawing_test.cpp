@@ -75,8 +75,8 @@ struct Drawing {
 std::vector<Drawing> Drawings() {
   std::string six = "x";
   const char* formulas[][3] = {
-      {"X*SIN(X)", "0", "10"},  {"6*COS(X/2)", "-6", "12"}, {"SQRT(X)*3", "0", "12"},
-      {"X/2-4", "-6", "4"},     {"Y+Y2", "2", "8"},         {"8*EXP(-X/4)", "-2", "12"},
+      {"X*SIN(X)", "0", "10"}, {"6*COS(X/2)", "-6", "12"}, {"SQRT(X)*3", "0", "12"},
+      {"X/2-4", "-6", "4"},    {"Y+Y2", "2", "8"},         {"8*EXP(-X/4)", "-2", "12"},
   };
   for (const auto& f : formulas) six += std::string(f[0]) + "<Enter>" + Range(f[1], f[2]);
   return {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "presenters/script/presenter.h"
-#include "testkit/screen_text.h"
 #include "testkit/key_script.h"
+#include "testkit/screen_text.h"
 #include "testkit/session.h"
 
 using namespace testkit;
@@ -12,7 +12,9 @@ using namespace testkit;
 namespace {
 
 // The 50 cells of one line of a formula window's text area.
-std::string WindowLine(const SessionResult& r, size_t wait, int row) { return SnapCells(SnapshotText(r, wait), 24, row, 50); }
+std::string WindowLine(const SessionResult& r, size_t wait, int row) {
+  return SnapCells(SnapshotText(r, wait), 24, row, 50);
+}
 
 std::string Line(const std::string& text) { return text + std::string(50 - text.size(), ' '); }
 
@@ -86,8 +88,8 @@ TEST(Editing, InsInAFieldSwitchesTheFieldsAndTheWindowsToTheThinCursor) {
 TEST(Editing, FormulaWindowAsTheUserTypes) {
   struct Case {
     const char* id;
-    std::string keys;     // typed into the first window, up to its Enter
-    const char* shown;    // the window's first line when the range is asked
+    std::string keys;   // typed into the first window, up to its Enter
+    const char* shown;  // the window's first line when the range is asked
   } cases[] = {
       {"arrows-and-deletions", "XX*SIN(Y)<Home><Del><End><Left><BS>X", "X*SIN(X)"},
       {"emptied-then-retyped", "SIN(X)<C-Home>X*2", "X*2"},

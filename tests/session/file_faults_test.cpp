@@ -30,7 +30,7 @@ std::string SaveAs(const std::string& name) { return "xX<Enter><Enter><Enter><En
 TEST(FileFaults, UnwritableOutputFilesEndTheProgramWithTheirErrorNumber) {
   struct Case {
     const char* id;
-    const char* name;           // typed at the save prompt
+    const char* name;  // typed at the save prompt
     void (*prepare)(const std::string& dir);
     int exitCode;
     const char* namedInReport;  // the file the message names
@@ -43,11 +43,11 @@ TEST(FileFaults, UnwritableOutputFilesEndTheProgramWithTheirErrorNumber) {
       {"under-a-regular-file", "F/X.HGL", [](const std::string& d) { WriteFile(d + "/F", "plain"); }, ENOTDIR,
        "F/X.FKT", ""},
       {"plot-file-on-a-full-disk", "FULL.HGL",
-       [](const std::string& d) { ASSERT_EQ(symlink("/dev/full", (d + "/FULL.HGL").c_str()), 0); }, ENOSPC,
-       "FULL.HGL", "FULL.FKT"},
+       [](const std::string& d) { ASSERT_EQ(symlink("/dev/full", (d + "/FULL.HGL").c_str()), 0); }, ENOSPC, "FULL.HGL",
+       "FULL.FKT"},
       {"formula-file-on-a-full-disk", "FULL.HGL",
-       [](const std::string& d) { ASSERT_EQ(symlink("/dev/full", (d + "/FULL.FKT").c_str()), 0); }, ENOSPC,
-       "FULL.FKT", ""},
+       [](const std::string& d) { ASSERT_EQ(symlink("/dev/full", (d + "/FULL.FKT").c_str()), 0); }, ENOSPC, "FULL.FKT",
+       ""},
   };
   for (const Case& c : cases) {
     const TempDir dir;

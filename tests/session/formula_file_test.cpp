@@ -63,7 +63,12 @@ TEST(FormulaFileSession, BadTestFileStartsNormally) {
       {"nul-bytes", "\0\0\0\r\n1:SIN\0(X)\r\n"s, "          "},
       {"binary-noise", Noise(64 * 1024), ""},
       {"one-megabyte-line", std::string(1 << 20, 'A'), "AAAAAAAAAA"},
-      {"one-megabyte-utf8-line", [] { std::string s; for (int i = 0; i < (1 << 19); ++i) s += "ø"; return s; }(),
+      {"one-megabyte-utf8-line",
+       [] {
+         std::string s;
+         for (int i = 0; i < (1 << 19); ++i) s += "ø";
+         return s;
+       }(),
        "øøøøøøøøøø"},
       {"megabyte-then-formula", std::string(1 << 20, ':') + "\r\n1:COS(X)\r\n", "::::::::::"},
   };

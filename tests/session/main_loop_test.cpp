@@ -23,13 +23,18 @@ TEST(MainLoop, EmptyFirstWindowEndsAtOnce) {
   EXPECT_EQ(SnapCells(screen, 2, 25, 78), HelpLine);
   EXPECT_EQ(SnapCells(screen, 2, 1, 11), "Variable: X");
   EXPECT_EQ(SnapCells(screen, 2, 3, 20), "Formel for 1. kurve:");
-  EXPECT_EQ(SnapCells(screen, 23, 2, 52), "╔" + [] { std::string s; for (int i = 0; i < 50; ++i) s += "═"; return s; }() + "╗");
+  EXPECT_EQ(
+      SnapCells(screen, 23, 2, 52), "╔" + [] {
+        std::string s;
+        for (int i = 0; i < 50; ++i) s += "═";
+        return s;
+      }() + "╗");
   EXPECT_EQ(SnapCells(screen, 23, 5, 1), "║");
   EXPECT_EQ(SnapCells(screen, 74, 5, 1), "║");
   EXPECT_EQ(SnapCells(screen, 23, 8, 1), "╚");
   EXPECT_EQ(SnapCells(screen, 74, 8, 1), "╝");
-  EXPECT_EQ(SnapAttr(screen, 2, 25), 0x76);  // brown on light grey
-  EXPECT_EQ(SnapCells(screen, 2, 24, 10), "          ");  // no save prompt
+  EXPECT_EQ(SnapAttr(screen, 2, 25), 0x76);                              // brown on light grey
+  EXPECT_EQ(SnapCells(screen, 2, 24, 10), "          ");                 // no save prompt
   for (const std::string& s : r.Snapshots) EXPECT_FALSE(IsPng(s)) << s;  // no graphics
   EXPECT_FALSE(FileExists(r.Dir + "/PLOTFILE.HPG"));
   EXPECT_FALSE(FileExists(r.Dir + "/CURVES01.HGL"));
@@ -43,8 +48,7 @@ TEST(MainLoop, SixthFormulaEndsTheEntryAndRowOneNamesFiveCurves) {
   EXPECT_EQ(r.ExitCode, 0) << r.Stderr;
   // The last text screen is the save prompt's key wait.
   std::string screen = LastTextSnapshot(r);
-  EXPECT_EQ(SnapCells(screen, 2, 1, 75),
-            "Variable: X    Y = f(X)    Y2 = f(Y)   Y3 = f(Y2)  Y4 = f(Y3)  Y5 = f(Y4)  ");
+  EXPECT_EQ(SnapCells(screen, 2, 1, 75), "Variable: X    Y = f(X)    Y2 = f(Y)   Y3 = f(Y2)  Y4 = f(Y3)  Y5 = f(Y4)  ");
   EXPECT_EQ(SnapCells(screen, 2, 24, 25), "Gem i fil: (^End = skip) ");
   EXPECT_EQ(SnapCells(screen, 2, 17, 20), "Formel for 6. kurve:");
   ASSERT_FALSE(r.Snapshots.empty());
@@ -63,8 +67,8 @@ TEST(MainLoop, SavePromptOutcomes) {
       {"short-name-skips", "<Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del>ABCD<Enter>", false, "ABCD",
        "ABCD.FKT"},
       {"enter-saves", "<Enter>", true, "CURVES01.HGL", "CURVES01.FKT"},
-      {"name-without-dot", "<Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del>PLOTS<Enter>", true,
-       "PLOTS", "PLOTS.FKT"},
+      {"name-without-dot", "<Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del>PLOTS<Enter>", true, "PLOTS",
+       "PLOTS.FKT"},
   };
   for (const Case& c : cases) {
     SessionResult r = RunSession("x" + Formula("X") + "<Enter>" + c.saveKeys + "s");
@@ -111,11 +115,11 @@ TEST(MainLoop, UpperAndLowerSEndTheProgram) {
 
 TEST(MainLoop, BreakAtAnyKeyWaitEndsWithoutWritingFiles) {
   const char* cases[] = {
-      "<Break>",                                             // welcome screen
-      "x<Break>",                                            // formula window
-      "xX<Enter><Break>",                                    // range entry
-      "xX<Enter><Enter><Enter><Enter><Break>",               // save prompt
-      "xX<Enter><Enter><Enter><Enter><C-End><Break>",        // drawing
+      "<Break>",                                       // welcome screen
+      "x<Break>",                                      // formula window
+      "xX<Enter><Break>",                              // range entry
+      "xX<Enter><Enter><Enter><Enter><Break>",         // save prompt
+      "xX<Enter><Enter><Enter><Enter><C-End><Break>",  // drawing
   };
   for (const char* keys : cases) {
     SessionResult r = RunSession(keys);

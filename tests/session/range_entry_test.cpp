@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "presenters/script/presenter.h"
-#include "testkit/screen_text.h"
 #include "testkit/key_script.h"
+#include "testkit/screen_text.h"
 #include "testkit/session.h"
 
 using namespace testkit;
@@ -83,7 +83,7 @@ TEST(RangeEntry, FieldsAskedAgain) {
     std::string minKeys, maxKeys;  // the first answers, ending in the key that leaves the field
     int againRow;                  // the field opened next
     const char* againText;
-    std::string fixKeys;           // answers that are then accepted
+    std::string fixKeys;  // answers that are then accepted
   } cases[] = {
       {"equal-ends", "5<Enter>", "<Del><Del>5<Enter>", 4, "5", "<Enter>9<Enter>"},
       {"lower-above-upper", "20<Enter>", "<Enter>", 4, "20", "<Del>1<Enter><Enter>"},

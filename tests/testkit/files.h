@@ -15,8 +15,8 @@ void RemoveDir(const std::string& dir);
 struct TempDir {
   std::string Path;
 
-  TempDir();                               // a fresh directory
-  explicit TempDir(std::string adopted);   // removes `adopted` in its turn; "" holds none
+  TempDir();                              // a fresh directory
+  explicit TempDir(std::string adopted);  // removes `adopted` in its turn; "" holds none
   TempDir(TempDir&& other) noexcept;
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

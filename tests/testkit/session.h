@@ -10,11 +10,11 @@
 namespace testkit {
 
 struct SessionResult {
-  int ExitCode = -1;             // the child's exit code; 128 + signal when killed
-  std::string Stderr;            // what the program wrote on standard error
-  std::string Dir;               // the session's directory
+  int ExitCode = -1;                   // the child's exit code; 128 + signal when killed
+  std::string Stderr;                  // what the program wrote on standard error
+  std::string Dir;                     // the session's directory
   std::vector<std::string> Snapshots;  // file names in the order taken (snap-001.txt, ...)
-  TempDir Owned{std::string()};  // the directory RunSession made, removed with the result
+  TempDir Owned{std::string()};        // the directory RunSession made, removed with the result
 };
 
 // Runs the program with the key script (see ParseKeyScript) in `dir`, which

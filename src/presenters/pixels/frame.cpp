@@ -81,7 +81,8 @@ PixelRect UpdateFrame(const ScreenImage& image, uint32_t* pixels, int width, int
   shown.Fit = fit;
   shown.Image.Width = image.Width;
   shown.Image.Height = image.Height;
-  for (int y = 0; y < image.Height; ++y) std::copy(image.Pixels[y], image.Pixels[y] + image.Width, shown.Image.Pixels[y]);
+  for (int y = 0; y < image.Height; ++y)
+    std::copy(image.Pixels[y], image.Pixels[y] + image.Width, shown.Image.Pixels[y]);
   return IsEmpty(r) ? PixelRect{0, 0, 0, 0} : r;
 }
 

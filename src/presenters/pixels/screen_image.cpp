@@ -32,7 +32,8 @@ void PaintCell(const platform::TextScreen& t, int row, int column, ScreenImage& 
 void PaintCursor(const platform::TextScreen& t, ScreenImage& image) {
   const int row = t.CursorRow - 1;
   const int column = t.CursorColumn - 1;
-  if (row < 0 || row >= platform::ScreenRows || column < 0 || column >= platform::ScreenColumns || !CursorVisible(t)) return;
+  if (row < 0 || row >= platform::ScreenRows || column < 0 || column >= platform::ScreenColumns || !CursorVisible(t))
+    return;
   const uint32_t fg = TextRgb(t.Attrs[row][column] & 15);
   const int last = std::min<int>(t.CursorEnd, CellHeight - 1);
   for (int y = t.CursorStart; y <= last; ++y) {

@@ -12,14 +12,14 @@ namespace pixels {
 
 constexpr int CellWidth = 8;
 constexpr int CellHeight = 16;
-constexpr int TextImageWidth = platform::ScreenColumns * CellWidth;   // 640
-constexpr int TextImageHeight = platform::ScreenRows * CellHeight;    // 400
+constexpr int TextImageWidth = platform::ScreenColumns * CellWidth;  // 640
+constexpr int TextImageHeight = platform::ScreenRows * CellHeight;   // 400
 
 extern const uint8_t Font8x16[256][16];  // bit 7 is the leftmost pixel
 
 struct ScreenImage {
-  int Width;   // 640
-  int Height;  // 400 for the text screen, 480 for the drawing
+  int Width;                                                     // 640
+  int Height;                                                    // 400 for the text screen, 480 for the drawing
   uint32_t Pixels[platform::GraphHeight][platform::GraphWidth];  // 0xRRGGBB, rows 0..Height-1 used
 };
 

@@ -90,9 +90,12 @@ bool ParseKeyScript(const std::string& script, std::vector<platform::KeyEvent>& 
     // One UTF-8 character, typed as its code page 865 byte.
     size_t len = 1;
     const unsigned char c = static_cast<unsigned char>(script[i]);
-    if (c >= 0xF0) len = 4;
-    else if (c >= 0xE0) len = 3;
-    else if (c >= 0xC0) len = 2;
+    if (c >= 0xF0)
+      len = 4;
+    else if (c >= 0xE0)
+      len = 3;
+    else if (c >= 0xC0)
+      len = 2;
     std::string one;
     if (!platform::Utf8ToCp865(script.substr(i, len), one, 0) || one.size() != 1 || one[0] == 0) {
       error = "character without a code page 865 byte at " + std::to_string(i);

@@ -10,7 +10,8 @@ namespace script {
 std::string TextSnapshot(const platform::Pc& pc) {
   std::string out;
   for (int r = 0; r < platform::ScreenRows; ++r) {
-    for (int c = 0; c < platform::ScreenColumns; ++c) platform::AppendUtf8(out, platform::Cp865Unicode[pc.Text.Chars[r][c]]);
+    for (int c = 0; c < platform::ScreenColumns; ++c)
+      platform::AppendUtf8(out, platform::Cp865Unicode[pc.Text.Chars[r][c]]);
     out += '\n';
   }
   out += "--\n";

@@ -89,7 +89,7 @@ bool Set(const char* name) {
 }  // namespace
 
 const AnsiPalette XtermPalette = {{0x000000, 0xCD0000, 0x00CD00, 0xCDCD00, 0x0000EE, 0xCD00CD, 0x00CDCD, 0xE5E5E5,
-                                    0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF}};
+                                   0x7F7F7F, 0xFF0000, 0x00FF00, 0xFFFF00, 0x5C5CFF, 0xFF00FF, 0x00FFFF, 0xFFFFFF}};
 const AnsiPalette ConsolePalette = {{0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
                                      0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF}};
 
@@ -105,7 +105,8 @@ ColourFacts ReadColourFacts(ColourMode curses) {
 namespace {
 
 bool Says24Bit(const ColourFacts& f) {
-  const bool named = f.ColorTerm && (std::strcmp(f.ColorTerm, "truecolor") == 0 || std::strcmp(f.ColorTerm, "24bit") == 0);
+  const bool named = f.ColorTerm &&
+                     (std::strcmp(f.ColorTerm, "truecolor") == 0 || std::strcmp(f.ColorTerm, "24bit") == 0);
   return named || f.TerminfoRgb;
 }
 

@@ -57,8 +57,7 @@ struct ColourPair {
 // `ink` on `paper` (the least sum of both squared RGB distances, the lowest
 // indexes among equals) whose contrast is at least that of ink on paper;
 // where none reaches it, the pair of the highest contrast.
-ColourPair NearestPairWithContrast(uint32_t ink, uint32_t paper, const uint32_t* colours, int inkCount,
-                                   int paperCount);
+ColourPair NearestPairWithContrast(uint32_t ink, uint32_t paper, const uint32_t* colours, int inkCount, int paperCount);
 
 // The text screen's colours in a mode: each attribute byte's pair, chosen
 // once when it is first shown (the choice takes some thousand steps).

@@ -74,8 +74,8 @@ constexpr char Base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstu
 // bytes becomes 4096 characters, the largest piece of a kitty image.
 struct Base64Blocks {
   TtyOut* Out;
-  bool Kitty;       // each block in an escape sequence of its own
-  const char* Keys; // the kitty image's keys, sent with the first block
+  bool Kitty;        // each block in an escape sequence of its own
+  const char* Keys;  // the kitty image's keys, sent with the first block
   bool Started;
   uint8_t Raw[3072];
   int Count;
@@ -83,7 +83,8 @@ struct Base64Blocks {
 
 void PutBase64(TtyOut& out, const uint8_t* raw, int n) {
   for (int i = 0; i < n; i += 3) {
-    const uint32_t v = static_cast<uint32_t>(raw[i]) << 16 | (i + 1 < n ? raw[i + 1] << 8 : 0) | (i + 2 < n ? raw[i + 2] : 0);
+    const uint32_t v = static_cast<uint32_t>(raw[i]) << 16 | (i + 1 < n ? raw[i + 1] << 8 : 0) |
+                       (i + 2 < n ? raw[i + 2] : 0);
     PutChar(out, Base64Digits[(v >> 18) & 63]);
     PutChar(out, Base64Digits[(v >> 12) & 63]);
     PutChar(out, i + 1 < n ? Base64Digits[(v >> 6) & 63] : '=');

@@ -16,30 +16,73 @@ struct FixedKey {
   platform::KeyEvent Key;
 };
 
-constexpr platform::KeyEvent HomeKey{platform::ScanHome, 0}, UpKey{platform::ScanUp, 0}, PgUpKey{platform::ScanPgUp, 0}, LeftKey{platform::ScanLeft, 0},
-    RightKey{platform::ScanRight, 0}, EndKey{platform::ScanEnd, 0}, DownKey{platform::ScanDown, 0}, PgDnKey{platform::ScanPgDn, 0}, InsKey{platform::ScanIns, 0},
-    DelKey{platform::ScanDel, 0}, CtrlHomeKey{platform::ScanCtrlHome, 0}, CtrlEndKey{platform::ScanCtrlEnd, 0}, EnterKey{platform::ScanEnter, platform::CharEnter};
+constexpr platform::KeyEvent HomeKey{platform::ScanHome, 0}, UpKey{platform::ScanUp, 0}, PgUpKey{platform::ScanPgUp, 0},
+    LeftKey{platform::ScanLeft, 0}, RightKey{platform::ScanRight, 0}, EndKey{platform::ScanEnd, 0},
+    DownKey{platform::ScanDown, 0}, PgDnKey{platform::ScanPgDn, 0}, InsKey{platform::ScanIns, 0},
+    DelKey{platform::ScanDel, 0}, CtrlHomeKey{platform::ScanCtrlHome, 0}, CtrlEndKey{platform::ScanCtrlEnd, 0},
+    EnterKey{platform::ScanEnter, platform::CharEnter};
 constexpr platform::KeyEvent FKey(int n) { return platform::KeyEvent{static_cast<uint8_t>(58 + n), 0}; }
 
 // Escape sequences of xterm, VT220, rxvt, the Linux console, tmux and screen,
 // in both cursor-key modes.
 constexpr FixedKey FixedKeys[] = {
-    {"\x1b[1~", HomeKey},      {"\x1b[H", HomeKey},      {"\x1bOH", HomeKey},      {"\x1b[7~", HomeKey},
-    {"\x1b[4~", EndKey},       {"\x1b[F", EndKey},       {"\x1bOF", EndKey},       {"\x1b[8~", EndKey},
-    {"\x1b[A", UpKey},         {"\x1bOA", UpKey},        {"\x1b[B", DownKey},      {"\x1bOB", DownKey},
-    {"\x1b[C", RightKey},      {"\x1bOC", RightKey},     {"\x1b[D", LeftKey},      {"\x1bOD", LeftKey},
-    {"\x1b[5~", PgUpKey},      {"\x1b[6~", PgDnKey},     {"\x1b[2~", InsKey},      {"\x1b[3~", DelKey},
+    {"\x1b[1~", HomeKey},
+    {"\x1b[H", HomeKey},
+    {"\x1bOH", HomeKey},
+    {"\x1b[7~", HomeKey},
+    {"\x1b[4~", EndKey},
+    {"\x1b[F", EndKey},
+    {"\x1bOF", EndKey},
+    {"\x1b[8~", EndKey},
+    {"\x1b[A", UpKey},
+    {"\x1bOA", UpKey},
+    {"\x1b[B", DownKey},
+    {"\x1bOB", DownKey},
+    {"\x1b[C", RightKey},
+    {"\x1bOC", RightKey},
+    {"\x1b[D", LeftKey},
+    {"\x1bOD", LeftKey},
+    {"\x1b[5~", PgUpKey},
+    {"\x1b[6~", PgDnKey},
+    {"\x1b[2~", InsKey},
+    {"\x1b[3~", DelKey},
     {"\x1bOM", EnterKey},
-    {"\x1b[1;5H", CtrlHomeKey}, {"\x1b[1;5~", CtrlHomeKey}, {"\x1b[7^", CtrlHomeKey}, {"\x1bO5H", CtrlHomeKey},
-    {"\x1b[1;5F", CtrlEndKey},  {"\x1b[4;5~", CtrlEndKey},  {"\x1b[8^", CtrlEndKey},  {"\x1bO5F", CtrlEndKey},
-    {"\x1bOP", FKey(1)},       {"\x1bOQ", FKey(2)},      {"\x1bOR", FKey(3)},      {"\x1bOS", FKey(4)},
-    {"\x1b[11~", FKey(1)},     {"\x1b[12~", FKey(2)},    {"\x1b[13~", FKey(3)},    {"\x1b[14~", FKey(4)},
-    {"\x1b[[A", FKey(1)},      {"\x1b[[B", FKey(2)},     {"\x1b[[C", FKey(3)},     {"\x1b[[D", FKey(4)},
-    {"\x1b[[E", FKey(5)},      {"\x1b[15~", FKey(5)},    {"\x1b[17~", FKey(6)},    {"\x1b[18~", FKey(7)},
-    {"\x1b[19~", FKey(8)},     {"\x1b[20~", FKey(9)},    {"\x1b[21~", FKey(10)},
+    {"\x1b[1;5H", CtrlHomeKey},
+    {"\x1b[1;5~", CtrlHomeKey},
+    {"\x1b[7^", CtrlHomeKey},
+    {"\x1bO5H", CtrlHomeKey},
+    {"\x1b[1;5F", CtrlEndKey},
+    {"\x1b[4;5~", CtrlEndKey},
+    {"\x1b[8^", CtrlEndKey},
+    {"\x1bO5F", CtrlEndKey},
+    {"\x1bOP", FKey(1)},
+    {"\x1bOQ", FKey(2)},
+    {"\x1bOR", FKey(3)},
+    {"\x1bOS", FKey(4)},
+    {"\x1b[11~", FKey(1)},
+    {"\x1b[12~", FKey(2)},
+    {"\x1b[13~", FKey(3)},
+    {"\x1b[14~", FKey(4)},
+    {"\x1b[[A", FKey(1)},
+    {"\x1b[[B", FKey(2)},
+    {"\x1b[[C", FKey(3)},
+    {"\x1b[[D", FKey(4)},
+    {"\x1b[[E", FKey(5)},
+    {"\x1b[15~", FKey(5)},
+    {"\x1b[17~", FKey(6)},
+    {"\x1b[18~", FKey(7)},
+    {"\x1b[19~", FKey(8)},
+    {"\x1b[20~", FKey(9)},
+    {"\x1b[21~", FKey(10)},
     // With Shift held the PC gives these keys unchanged.
-    {"\x1b[1;2A", UpKey},      {"\x1b[1;2B", DownKey},   {"\x1b[1;2C", RightKey}, {"\x1b[1;2D", LeftKey},
-    {"\x1b[1;2H", HomeKey},    {"\x1b[1;2F", EndKey},    {"\x1b[2;2~", InsKey},   {"\x1b[3;2~", DelKey},
+    {"\x1b[1;2A", UpKey},
+    {"\x1b[1;2B", DownKey},
+    {"\x1b[1;2C", RightKey},
+    {"\x1b[1;2D", LeftKey},
+    {"\x1b[1;2H", HomeKey},
+    {"\x1b[1;2F", EndKey},
+    {"\x1b[2;2~", InsKey},
+    {"\x1b[3;2~", DelKey},
 };
 
 constexpr bool SameText(const char* a, const char* b) {
@@ -118,15 +161,14 @@ int EscapeLength(const uint8_t* bytes, int length) {
 // of which may look like a character; sent by terminals whose mouse
 // reporting some earlier program left on.
 constexpr int MouseReportLength = 6;
-bool MouseReport(const uint8_t* bytes, int length) {
-  return length >= 3 && bytes[1] == '[' && bytes[2] == 'M';
-}
+bool MouseReport(const uint8_t* bytes, int length) { return length >= 3 && bytes[1] == '[' && bytes[2] == 'M'; }
 
 KeyDecode DecodeEscape(const KeyTable& table, const uint8_t* bytes, int length, bool final) {
   bool prefix = false;
   for (int i = 0; i < table.TerminalCount; ++i) {
     const Match m = MatchSequence(table.Terminal[i].Bytes, bytes, length);
-    if (m == Match::Whole) return Decoded(table.Terminal[i].Key, static_cast<int>(std::strlen(table.Terminal[i].Bytes)));
+    if (m == Match::Whole)
+      return Decoded(table.Terminal[i].Key, static_cast<int>(std::strlen(table.Terminal[i].Bytes)));
     prefix = prefix || m == Match::Prefix;
   }
   for (const FixedKey& k : FixedKeys) {
@@ -190,7 +232,10 @@ KeyDecode DecodeKey(const KeyTable& table, const uint8_t* bytes, int length, boo
     case '\r':
     case '\n': return Decoded(EnterKey, 1);
     case 0x7F: return Decoded(platform::KeyEvent{platform::ScanBackspace, platform::CharBackspace}, 1);
-    case 0x08: return Decoded(platform::KeyEvent{platform::ScanBackspace, table.BackspaceIsCtrlH ? platform::CharBackspace : platform::CharCtrlBackspace}, 1);
+    case 0x08:
+      return Decoded(platform::KeyEvent{platform::ScanBackspace,
+                                        table.BackspaceIsCtrlH ? platform::CharBackspace : platform::CharCtrlBackspace},
+                     1);
     case '\t': return Decoded(platform::KeyEvent{platform::ScanTab, platform::CharTab}, 1);
     default: break;
   }

@@ -50,8 +50,10 @@ bool ProbeMayTellMore(const PictureSetup& setup) {
 }
 
 void TakeProbeReply(PictureSetup& setup, const ProbeReply& reply) {
-  if (reply.Kitty) setup.Kind = PictureKind::Kitty;
-  else if (reply.Sixels) setup.Kind = PictureKind::Sixels;
+  if (reply.Kitty)
+    setup.Kind = PictureKind::Kitty;
+  else if (reply.Sixels)
+    setup.Kind = PictureKind::Sixels;
   setup.SixelWidthMax = reply.SixelWidthMax;
   setup.SixelHeightMax = reply.SixelHeightMax;
 }

@@ -85,10 +85,10 @@ class TerminalPresenter final : public platform::Presenter {
   void Send(const char* bytes);
 
   PictureSetup Pictures{};
-  ColourMode Curses = ColourMode::None;  // what ncurses can show
-  ColourMode Colours = ColourMode::None; // what the terminal can show
-  TextColours Text{};                    // the text screen's pairs in it
-  AnsiPalette Palette{};                 // the terminal's ANSI colours, as told or assumed
+  ColourMode Curses = ColourMode::None;   // what ncurses can show
+  ColourMode Colours = ColourMode::None;  // what the terminal can show
+  TextColours Text{};                     // the text screen's pairs in it
+  AnsiPalette Palette{};                  // the terminal's ANSI colours, as told or assumed
   KeyTable Keys{};
   PictureArea Size{};
   Shown Showing = Shown::Nothing;

@@ -37,7 +37,6 @@ std::string ProbeQueries(const ProbeQuestions& questions);
 // the wait asks for no memory); the bytes that are no reply are keys typed
 // meanwhile, for the caller to take. What the terminal sends later is not
 // a key either (the key decoder drops such replies).
-ProbeReply ProbeTerminal(int inFd, int outFd, const std::string& queries, int waitMs, size_t most,
-                         std::string& answer);
+ProbeReply ProbeTerminal(int inFd, int outFd, const std::string& queries, int waitMs, size_t most, std::string& answer);
 
 }  // namespace terminal

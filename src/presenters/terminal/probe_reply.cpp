@@ -65,8 +65,10 @@ bool Has(const std::string& s, const char* part) { return s.find(part) != std::s
 // with the colour as 38:2 / 38;2 (it has 24-bit colours) or 38;5 (it took
 // the nearest of its 256).
 void ReadSgrReport(const std::string& text, ProbeReply& reply) {
-  if (Has(text, "38:2") || Has(text, "38;2")) reply.Direct = true;
-  else if (Has(text, "38:5") || Has(text, "38;5")) reply.Indexed = true;
+  if (Has(text, "38:2") || Has(text, "38;2"))
+    reply.Direct = true;
+  else if (Has(text, "38:5") || Has(text, "38;5"))
+    reply.Indexed = true;
 }
 
 // XTGETTCAP: "1+r" and the hex name of a capability the terminal has;
@@ -101,7 +103,8 @@ void ReadPalette(const std::string& bytes, ProbeReply& reply) {
   for (size_t at = bytes.find("\x1b]4;"); at != std::string::npos; at = bytes.find("\x1b]4;", at + 1)) {
     size_t p = at + 4;
     int n = 0, digits = 0;
-    while (p < bytes.size() && bytes[p] >= '0' && bytes[p] <= '9' && digits < 4) n = n * 10 + (bytes[p++] - '0'), ++digits;
+    while (p < bytes.size() && bytes[p] >= '0' && bytes[p] <= '9' && digits < 4)
+      n = n * 10 + (bytes[p++] - '0'), ++digits;
     if (digits == 0 || n > 15 || bytes.compare(p, 5, ";rgb:") != 0) continue;
     p += 5;
     int c[3];
@@ -113,7 +116,8 @@ void ReadPalette(const std::string& bytes, ProbeReply& reply) {
     }
     // Only a reply that has ended counts: its last channel may still grow.
     if (!whole || !(bytes[p] == '\a' || bytes.compare(p, 2, "\x1b\\") == 0)) continue;
-    reply.Palette[n] = static_cast<uint32_t>(c[0]) << 16 | static_cast<uint32_t>(c[1]) << 8 | static_cast<uint32_t>(c[2]);
+    reply.Palette[n] = static_cast<uint32_t>(c[0]) << 16 | static_cast<uint32_t>(c[1]) << 8 |
+                       static_cast<uint32_t>(c[2]);
     reply.PaletteMask = static_cast<uint16_t>(reply.PaletteMask | 1u << n);
   }
 }

@@ -17,7 +17,7 @@ namespace {
 constexpr char SizeRequestText[] = "G\x9br terminalen st\x9brre: mindst 80 x 25 tegn";
 
 // ANSI colour for each PC colour number 0..7 (the bright forms add 8).
-constexpr short AnsiOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+constexpr short AnsiOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 short AnsiColour(int pc) { return static_cast<short>(AnsiOfPc[pc & 7] + (pc & 8)); }
@@ -59,11 +59,11 @@ void LoadTerminalKeys(KeyTable& keys) {
     platform::KeyEvent Key;
   };
   const Named caps[] = {
-      {"khome", {71, 0}}, {"kcuu1", {72, 0}}, {"kpp", {73, 0}},   {"kcub1", {75, 0}},  {"kcuf1", {77, 0}},
-      {"kend", {79, 0}},  {"kcud1", {80, 0}}, {"knp", {81, 0}},   {"kich1", {82, 0}},  {"kdch1", {83, 0}},
-      {"kHOM5", {119, 0}}, {"kEND5", {117, 0}}, {"kent", {28, 13}}, {"kf1", {59, 0}},    {"kf2", {60, 0}},
-      {"kf3", {61, 0}},   {"kf4", {62, 0}},   {"kf5", {63, 0}},   {"kf6", {64, 0}},    {"kf7", {65, 0}},
-      {"kf8", {66, 0}},   {"kf9", {67, 0}},   {"kf10", {68, 0}},  {"kbs", {14, 8}},
+      {"khome", {71, 0}},  {"kcuu1", {72, 0}},  {"kpp", {73, 0}},   {"kcub1", {75, 0}}, {"kcuf1", {77, 0}},
+      {"kend", {79, 0}},   {"kcud1", {80, 0}},  {"knp", {81, 0}},   {"kich1", {82, 0}}, {"kdch1", {83, 0}},
+      {"kHOM5", {119, 0}}, {"kEND5", {117, 0}}, {"kent", {28, 13}}, {"kf1", {59, 0}},   {"kf2", {60, 0}},
+      {"kf3", {61, 0}},    {"kf4", {62, 0}},    {"kf5", {63, 0}},   {"kf6", {64, 0}},   {"kf7", {65, 0}},
+      {"kf8", {66, 0}},    {"kf9", {67, 0}},    {"kf10", {68, 0}},  {"kbs", {14, 8}},
   };
   for (const Named& n : caps) AddTerminalKey(keys, TerminfoString(n.Cap), n.Key);
   const char* bs = TerminfoString("kbs");

@@ -22,7 +22,9 @@ constexpr platform::KeyEvent Same{0, 0};  // Ctrl leaves the key as it is
 constexpr PressRow PressKeys[] = {
     {SDL_SCANCODE_RETURN, {platform::ScanEnter, platform::CharEnter}, {platform::ScanEnter, 10}},
     {SDL_SCANCODE_KP_ENTER, {platform::ScanEnter, platform::CharEnter}, {platform::ScanEnter, 10}},
-    {SDL_SCANCODE_BACKSPACE, {platform::ScanBackspace, platform::CharBackspace}, {platform::ScanBackspace, platform::CharCtrlBackspace}},
+    {SDL_SCANCODE_BACKSPACE,
+     {platform::ScanBackspace, platform::CharBackspace},
+     {platform::ScanBackspace, platform::CharCtrlBackspace}},
     {SDL_SCANCODE_ESCAPE, {platform::ScanEsc, platform::CharEsc}, Same},
     {SDL_SCANCODE_TAB, {platform::ScanTab, platform::CharTab}, Same},
     {SDL_SCANCODE_HOME, {platform::ScanHome, 0}, {platform::ScanCtrlHome, 0}},

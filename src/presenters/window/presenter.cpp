@@ -38,10 +38,10 @@ struct WindowPresenter final : platform::Presenter {
   bool CloseRequested = false;
   bool Lost = false;
   Uint32 BlinkStart = 0;
-  SDL_Surface* Surface = nullptr;      // on x11: the window surface last drawn on
-  std::vector<uint32_t> Converted;     // on x11: the frame, for a surface of another pixel format
+  SDL_Surface* Surface = nullptr;   // on x11: the window surface last drawn on
+  std::vector<uint32_t> Converted;  // on x11: the frame, for a surface of another pixel format
   pixels::ScreenImage Image;
-  pixels::ShownFrame SurfaceFrame;     // on x11: what the window surface shows
+  pixels::ShownFrame SurfaceFrame;  // on x11: what the window surface shows
 
   void WaitForKeys(platform::Pc& pc) override;
   void Shutdown(platform::Pc& pc, int exitCode) override;
@@ -114,8 +114,8 @@ void ShowOnSurface(WindowPresenter& w, bool exposed) {
     if (!w.SurfaceFrame.Valid) w.Converted.assign(w.Converted.size(), 0);
     r = pixels::UpdateFrame(w.Image, w.Converted.data(), s->w, s->h, s->w, w.SurfaceFrame);
     if (!pixels::IsEmpty(r))
-      SDL_ConvertPixels(r.Width, r.Height, SDL_PIXELFORMAT_RGB888, w.Converted.data() + r.Top * s->w + r.Left,
-                        s->w * 4, s->format->format,
+      SDL_ConvertPixels(r.Width, r.Height, SDL_PIXELFORMAT_RGB888, w.Converted.data() + r.Top * s->w + r.Left, s->w * 4,
+                        s->format->format,
                         static_cast<Uint8*>(s->pixels) + r.Top * s->pitch + r.Left * s->format->BytesPerPixel,
                         s->pitch);
   }
@@ -175,13 +175,10 @@ Redraw HandleEvent(WindowPresenter& w, platform::Pc& pc, const SDL_Event& e) {
           platform::BreakRequested = 1;
           return Redraw::No;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-          return Redraw::Exposed;
+        case SDL_WINDOWEVENT_SHOWN: return Redraw::Exposed;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-          return Redraw::Changed;
-        default:
-          return Redraw::No;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: return Redraw::Changed;
+        default: return Redraw::No;
       }
     case SDL_KEYDOWN: {
       platform::KeyEvent key;
@@ -190,11 +187,8 @@ Redraw HandleEvent(WindowPresenter& w, platform::Pc& pc, const SDL_Event& e) {
       if (k == WindowKey::Key) platform::PushKey(pc, key);
       return Redraw::No;
     }
-    case SDL_TEXTINPUT:
-      PushTypedText(pc, e.text.text);
-      return Redraw::No;
-    default:
-      return Redraw::No;
+    case SDL_TEXTINPUT: PushTypedText(pc, e.text.text); return Redraw::No;
+    default: return Redraw::No;
   }
 }
 
@@ -237,8 +231,8 @@ SDL_Window* MakeWindow(VideoDriver driver) {
     const char* standIn = VulkanStandInFile();
     // Loaded first, SDL takes it as its Vulkan library for the window.
     if (standIn && SDL_Vulkan_LoadLibrary(standIn) == 0) {
-      if (SDL_Window* window =
-              SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags | SDL_WINDOW_VULKAN))
+      if (SDL_Window* window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                                height, flags | SDL_WINDOW_VULKAN))
         return window;
       SDL_Vulkan_UnloadLibrary();
     }
@@ -259,8 +253,8 @@ bool OpenCanvas(WindowPresenter& w) {
 }  // namespace
 
 platform::Presenter* OpenWindowPresenter() {
-  const DriverList drivers =
-      DriversToTry(std::getenv("SDL_VIDEODRIVER"), std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"));
+  const DriverList drivers = DriversToTry(std::getenv("SDL_VIDEODRIVER"), std::getenv("WAYLAND_DISPLAY"),
+                                          std::getenv("DISPLAY"));
   // Ctrl+C in the terminal the program was started from is the break, as in
   // the window; SDL must not turn the signal into a quit event of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

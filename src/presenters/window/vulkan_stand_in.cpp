@@ -39,7 +39,7 @@ VkResult EnumerateInstanceExtensionProperties(const char*, uint32_t* count, VkEx
 
 // The one entry point SDL looks up in a Vulkan library.
 extern "C" __attribute__((visibility("default"))) VkVoidFunction vkGetInstanceProcAddr(void* instance,
-                                                                                      const char* name) {
+                                                                                       const char* name) {
   if (!instance && name && std::strcmp(name, "vkEnumerateInstanceExtensionProperties") == 0)
     return reinterpret_cast<VkVoidFunction>(&EnumerateInstanceExtensionProperties);
   return nullptr;

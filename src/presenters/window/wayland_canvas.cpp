@@ -144,7 +144,8 @@ bool ShowOnWayland(WaylandCanvas& c, const pixels::ScreenImage& image, int width
   wl_surface_attach(c.Surface, b->Buffer, 0, 0);
   // Damage in the surface's units, rounded outwards.
   const int x0 = changed.Left / scale, y0 = changed.Top / scale;
-  const int x1 = (changed.Left + changed.Width + scale - 1) / scale, y1 = (changed.Top + changed.Height + scale - 1) / scale;
+  const int x1 = (changed.Left + changed.Width + scale - 1) / scale,
+            y1 = (changed.Top + changed.Height + scale - 1) / scale;
   wl_surface_damage(c.Surface, x0, y0, x1 - x0, y1 - y0);
   wl_surface_commit(c.Surface);
   b->Busy = true;

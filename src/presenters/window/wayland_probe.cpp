@@ -45,7 +45,8 @@ void AwaitAnswer(wl_display* display, const Offered& offered, int timeoutMs) {
       wl_display_cancel_read(display);
       return;
     }
-    const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+    const int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
     pollfd p{wl_display_get_fd(display), POLLIN, 0};
     if (left <= 0 || poll(&p, 1, left) <= 0) {
       wl_display_cancel_read(display);
