@@ -184,7 +184,7 @@ DrawingOutcome SetOutput(Run& run, const CommandLine& line) {
 DrawingOutcome DrawPrepared(const CommandLine& line, platform::Pc& pc, Run& run) {
   state::ProgramState& s = run.State;
   plotdevice::PlotStream& stream = run.Stream;
-  plotdevice::StartGraphics(pc, stream, s.GraphDriver, s.GraphMode, "");
+  plotdevice::StartGraphics(pc, stream, s.GraphDriver, s.GraphMode);
   stream.PlotOutputOn = false;
 
   // Every argument is checked before anything is written.

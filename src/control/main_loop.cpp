@@ -46,7 +46,7 @@ void StartUp(Run& run, platform::Pc& pc) {
   platform::SetTextColor(pc, TextColor);
   platform::SetTextBackground(pc, TextBackground);
   ShowWelcome(run.State, pc);
-  plotdevice::StartGraphics(pc, run.Stream, run.State.GraphDriver, run.State.GraphMode, "");
+  plotdevice::StartGraphics(pc, run.Stream, run.State.GraphDriver, run.State.GraphMode);
   run.Stream.PlotFileName = StartPlotFileName;
   run.Stream.PlotOutputOn = false;
 }
@@ -127,7 +127,6 @@ void EntryCycle(Run& run, platform::Pc& pc) {
 
 void PrepareRun(Run& run, platform::Pc& pc) {
   plotdevice::InitPlotDevice(run.Stream);
-  platform::RegisterBuiltinDriver(pc);
   state::InitTables(run.State);
   ReserveSamples(run.State, pc);
   run.State.GraphDriver = 0;

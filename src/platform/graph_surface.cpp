@@ -112,9 +112,7 @@ TextBox GraphTextBox(const GraphText& t) {
   return box;
 }
 
-void RegisterBuiltinDriver(Pc&) {}
-
-void InitGraph(Pc& pc, int16_t& driver, int16_t& mode, const std::string&) {
+void InitGraph(Pc& pc, int16_t& driver, int16_t& mode) {
   // Detection always finds VGA in its 640 x 480 mode.
   driver = GraphDriverVga;
   mode = GraphModeVgaHi;

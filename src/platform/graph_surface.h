@@ -62,8 +62,7 @@ struct TextBox {
 TextBox GraphTextBox(const GraphText& t);
 
 // Graphics library operations.
-void RegisterBuiltinDriver(Pc& pc);
-void InitGraph(Pc& pc, int16_t& driver, int16_t& mode, const std::string& driverPath);
+void InitGraph(Pc& pc, int16_t& driver, int16_t& mode);
 void SetGraphMode(Pc& pc, int16_t mode);
 int16_t GraphResult(const Pc& pc);
 void RestoreCrtMode(Pc& pc);

@@ -89,8 +89,8 @@ void StoreLabel(platform::Pc& pc, PlotStream& s, int16_t x, int16_t y, const std
 
 }  // namespace
 
-void StartGraphics(platform::Pc& pc, PlotStream& s, int16_t& driver, int16_t& mode, const std::string& driverPath) {
-  platform::InitGraph(pc, driver, mode, driverPath);
+void StartGraphics(platform::Pc& pc, PlotStream& s, int16_t& driver, int16_t& mode) {
+  platform::InitGraph(pc, driver, mode);
   if (driver >= 0) RecordScreen(pc, s);
 }
 

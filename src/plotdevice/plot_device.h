@@ -12,7 +12,7 @@
 
 namespace plotdevice {
 
-void StartGraphics(platform::Pc& pc, PlotStream& stream, int16_t& driver, int16_t& mode, const std::string& driverPath);
+void StartGraphics(platform::Pc& pc, PlotStream& stream, int16_t& driver, int16_t& mode);
 void SwitchGraphMode(platform::Pc& pc, PlotStream& stream, int16_t mode);
 void PlotSetColor(platform::Pc& pc, PlotStream& stream, uint16_t color);
 void PlotBackground(platform::Pc& pc, int8_t paletteValue);

@@ -30,7 +30,7 @@ struct SaveRig : testkit::PcFixture {
   SaveRig() {
     plotdevice::InitPlotDevice(*Stream);
     int16_t driver = 0, mode = 0;
-    plotdevice::StartGraphics(*Pc, *Stream, driver, mode, "");
+    plotdevice::StartGraphics(*Pc, *Stream, driver, mode);
     Stream->PlotFileName = "CURVES01.HGL";
     control::ChooseSave(Save, *Stream, plotdevice::DrawingFormatOf(plotdevice::PlotFormat::Hgl), false);
     Stream->PlotFile = &Save.PlotFile;

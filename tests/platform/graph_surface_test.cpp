@@ -12,7 +12,7 @@ namespace {
 struct Fixture : testkit::PcFixture {
   Fixture() {
     int16_t driver = 0, mode = 0;
-    InitGraph(*Pc, driver, mode, "");
+    InitGraph(*Pc, driver, mode);
   }
   int Count(uint8_t color) const {
     int n = 0;

@@ -27,7 +27,7 @@ struct StreamRig : testkit::PcFixture {
 
   StreamRig() {
     plotdevice::InitPlotDevice(*Stream);
-    plotdevice::StartGraphics(*Pc, *Stream, Driver, Mode, "");
+    plotdevice::StartGraphics(*Pc, *Stream, Driver, Mode);
     Stream->PlotFileName = Path();
     platform::StartSaveFile(Target, Path(), false);
     Stream->PlotFile = &Target;

@@ -46,7 +46,7 @@ struct PlotRig : testkit::PcFixture {
     State->FormulaCount = 0;
     plotdevice::InitPlotDevice(*Stream);
     int16_t driver = 0;
-    plotdevice::StartGraphics(*Pc, *Stream, driver, Mode, "");
+    plotdevice::StartGraphics(*Pc, *Stream, driver, Mode);
     Stream->PlotOutputOn = false;
   }
 

@@ -75,7 +75,7 @@ TEST(FileFaults, NameLongerThanTheSystemAllows) {
     static control::DrawingSave save;
     plotdevice::InitPlotDevice(stream);
     int16_t driver = 0, mode = 0;
-    plotdevice::StartGraphics(*kit.Pc, stream, driver, mode, "");
+    plotdevice::StartGraphics(*kit.Pc, stream, driver, mode);
     stream.PlotFileName = std::string(300, 'N');
     stream.PlotOutputOn = true;
     control::ChooseSave(save, stream, plotdevice::DrawingFormatOf(plotdevice::PlotFormat::Hgl), false);

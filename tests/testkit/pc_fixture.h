@@ -32,7 +32,7 @@ struct PcFixture {
 // background (palette value 63), cleared.
 inline void StartWhiteDrawing(platform::Pc& pc) {
   int16_t driver = 0, mode = 0;
-  platform::InitGraph(pc, driver, mode, "");
+  platform::InitGraph(pc, driver, mode);
   platform::SetBackgroundPalette(pc, 63);
   platform::ClearDevice(pc);
 }
