@@ -35,8 +35,8 @@ enum class TokenKind : uint8_t {
   Illegal,  // a character of no class: "Illegalt tal"
 };
 
-// "-+*////^": a character's code is 0xCF + its place in that row; 0 for
-// the characters that are no operator.
+// An operator character's code is its keyword's code in the keyword
+// table; 0 for the characters that are no operator.
 constexpr uint8_t OperatorCode(uint8_t ch) {
   switch (ch) {
     case '-': return CodeOf("-");

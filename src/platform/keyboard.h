@@ -26,8 +26,10 @@ struct Keyboard {
   uint8_t ShiftState;  // bit 7: Insert toggle
 };
 
-// Set by the signal handler (terminal) or the window on Ctrl+C / Ctrl+Pause;
-// the one mutable global of the program.
+// Set by the signal handler (terminal) or the window on Ctrl+C / Ctrl+Pause,
+// and read by the key reads, the text output and the file writes, which
+// end the program on it. The one global of the platform: the program's
+// state and its PC are records passed by reference.
 extern volatile std::sig_atomic_t BreakRequested;
 
 void ResetKeyboard(Keyboard& keys);

@@ -17,7 +17,7 @@ struct Pc {
   Keyboard Keys;
   GraphSurface Graph;
   MemoryPool Memory;
-  Presenter* Show;  // never null once the program runs
+  Presenter* Show;  // null on the command line, where nothing is shown and no key is read, and while ending
 };
 
 void ResetPc(Pc& pc, Presenter* presenter);
