@@ -1,9 +1,9 @@
 // Key sequences that drive the whole program on the script presenter.
 // Each input runs KURVEX in a forked child inside a temporary directory of
 // its own; a child that dies of a signal or a sanitizer report (exit code 1,
-// or 23 for a leak) traps the parent, so the input is kept as a crash. The
-// pages of the coverage counters are shared with the children, so the
-// fuzzer sees which branches of the program a child took.
+// or 23 for a leak) traps the parent, so the input is kept as a crash. A
+// child hands its coverage counters over as it ends, so the fuzzer sees
+// which branches of the program the child took.
 //
 // The fuzzer types file names too. A key "/" is dropped, so every name the
 // program opens stays inside the child's directory.
@@ -52,14 +52,6 @@ std::vector<platform::KeyEvent> KeysFrom(const uint8_t* data, size_t size) {
   return keys;
 }
 
-// The child ends at once when the program ends: exit() would run the
-// fuzzer's own exit hook inside the child and report a false crash.
-struct ChildPresenter final : platform::Presenter {
-  script::ScriptPresenter Script;
-  void WaitForKeys(platform::Pc& pc) override { Script.WaitForKeys(pc); }
-  void Shutdown(platform::Pc&, int exitCode) override { _exit(exitCode); }
-};
-
 // The address and size of the counters section of this program, read from
 // its own section table (the section has no symbol this file may name
 // without the compiler renaming it).
@@ -99,24 +91,47 @@ bool FindCounters(uintptr_t& start, size_t& size) {
   return true;
 }
 
-// Replaces the whole pages of the counters by a shared mapping with the
-// same contents; the partial pages at both ends stay private, as other data
-// shares them.
-void ShareCoverageCounters() {
+// The counters of this program, and a page shared with the children into
+// which a child copies its own counters as it ends. (Sharing the counters'
+// own pages would leave out the partial pages at both ends, which other data
+// shares, and those hold most of the program's counters.)
+uint8_t* Counters = nullptr;
+size_t CounterCount = 0;
+uint8_t* ChildCounters = nullptr;
+
+void PrepareChildCoverage() {
   uintptr_t start = 0;
-  size_t size = 0;
-  if (!FindCounters(start, size)) return;
-  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t first = (start + page - 1) & ~(page - 1);
-  const uintptr_t last = (start + size) & ~(page - 1);
-  if (last <= first) return;
-  const size_t bytes = last - first;
-  void* shared = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (!FindCounters(start, CounterCount) || CounterCount == 0) return;
+  void* shared = mmap(nullptr, CounterCount, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (shared == MAP_FAILED) return;
-  std::memcpy(shared, reinterpret_cast<void*>(first), bytes);
-  if (mremap(shared, bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void*>(first)) == MAP_FAILED)
-    munmap(shared, bytes);
+  Counters = reinterpret_cast<uint8_t*>(start);
+  ChildCounters = static_cast<uint8_t*>(shared);
 }
+
+// In the child, as it ends: its counters for the parent to see.
+void HandOverCoverage() {
+  if (ChildCounters) std::memcpy(ChildCounters, Counters, CounterCount);
+}
+
+// In the parent, once the child has ended: every branch the child took
+// counts as taken here.
+void TakeOverCoverage() {
+  if (!ChildCounters) return;
+  for (size_t i = 0; i < CounterCount; ++i)
+    if (ChildCounters[i] > Counters[i]) Counters[i] = ChildCounters[i];
+  std::memset(ChildCounters, 0, CounterCount);
+}
+
+// The child ends at once when the program ends: exit() would run the
+// fuzzer's own exit hook inside the child and report a false crash.
+struct ChildPresenter final : platform::Presenter {
+  script::ScriptPresenter Script;
+  void WaitForKeys(platform::Pc& pc) override { Script.WaitForKeys(pc); }
+  void Shutdown(platform::Pc&, int exitCode) override {
+    HandOverCoverage();
+    _exit(exitCode);
+  }
+};
 
 // The children's directory, made once; like every directory of the test
 // kit it is removed when the fuzzer ends.
@@ -127,7 +142,7 @@ std::string ChildDir;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   ChildDir = testkit::MakeTempDir();
   if (ChildDir.empty()) std::abort();
-  ShareCoverageCounters();
+  PrepareChildCoverage();
   return 0;
 }
 
@@ -148,6 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   int status = 0;
   waitpid(child, &status, 0);
+  TakeOverCoverage();
   if (WIFSIGNALED(status)) __builtin_trap();
   const int code = WEXITSTATUS(status);
   if (code == 1 || code == 23 || code == 120) __builtin_trap();
