@@ -7,10 +7,15 @@ background, so everything of the program's screen is what is not black.
         the drawing as a pixel image: 640 x 480 times FACTOR, every pixel
         the GOLDEN graphics surface's (a PNG) at that factor, within the
         precision of a sixel palette (whole percents)
-  terminal_shot.py reduced SHOT GOLDEN
+  terminal_shot.py reduced SHOT GOLDEN SVG
         the drawing reduced to fit: smaller than 640 x 480 with the aspect
         kept, only the drawing's colours, and every drawn pixel of GOLDEN
-        still drawn
+        still drawn, but for those of the texts that the SVG file of the
+        same drawing lists (they move, see labels)
+  terminal_shot.py labels SHOT GOLDEN SVG
+        in the reduced drawing every text the SVG file lists stands whole:
+        its glyphs as GOLDEN has them, pixel for pixel at their own size,
+        near the reduced place of their box
   terminal_shot.py symbols SHOT
         the drawing in braille symbols: white paper with light red and cyan
         dots in the 256-colour palette's colours
@@ -25,6 +30,7 @@ Exit code 0 when the check holds, 1 (with the reason on standard error)
 when not.
 """
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -92,7 +98,26 @@ def cmd_image(shot, golden, factor):
     print("the drawing at factor %d, top left (%d, %d)" % (factor, left, top))
 
 
-def cmd_reduced(shot, golden):
+def svg_texts(svg):
+    """The texts of the drawing: (characters, colour, box left, top, width,
+    height) on the 640 x 480 screen. A text's x is its box's left edge, its
+    y the row below the box's 8 rows."""
+    texts = []
+    for m in re.finditer(r'<text [^>]*fill="#([0-9a-f]{6})" x="(-?[0-9]+)" y="(-?[0-9]+)">([^<]*)</text>',
+                         open(svg).read()):
+        chars = m.group(4)
+        texts.append((chars, int(m.group(1), 16), int(m.group(2)), int(m.group(3)) - 8, 8 * len(chars), 8))
+    if not texts:
+        raise Fail("%s lists no texts" % svg)
+    return texts
+
+
+def in_box(x, y, box):
+    return box[2] <= x < box[2] + box[4] and box[3] <= y < box[3] + box[5]
+
+
+def cmd_reduced(shot, golden, svg):
+    texts = svg_texts(svg)
     _, _, rows = read_ppm(shot)
     left, top, w, h = picture(rows)
     if w >= GRAPH_W or h >= GRAPH_H or abs(w * 3 - h * 4) > 4:
@@ -115,10 +140,47 @@ def cmd_reduced(shot, golden):
         for y in range(i * GRAPH_H // h, (i + 1) * GRAPH_H // h):
             down[y] = i
     lost = [(x, y) for y in range(GRAPH_H) for x in range(GRAPH_W)
-            if want[y][x] != WHITE and near(rows[top + down[y]][left + across[x]], WHITE)]
+            if want[y][x] != WHITE and near(rows[top + down[y]][left + across[x]], WHITE)
+            and not any(in_box(x, y, t) for t in texts)]
     if lost:
         raise Fail("%d drawn pixels of the drawing vanished, the first at %s" % (len(lost), lost[0]))
     print("the drawing reduced to %d x %d" % (w, h))
+
+
+def glyphs_at(rows, want, text, x0, y0):
+    """Whether the text's glyphs stand at (x0, y0) of the screenshot: each
+    pixel of them in the text's colour, and of the rest of the box at most
+    a crossing line's in it."""
+    _, colour, left, top, w, h = text
+    stray = 0
+    for dy in range(h):
+        for dx in range(w):
+            shown = near(rows[y0 + dy][x0 + dx], colour)
+            if want[top + dy][left + dx] == colour:
+                if not shown:
+                    return False
+            elif shown:
+                stray += 1
+    return stray <= h
+
+
+def cmd_labels(shot, golden, svg):
+    texts = svg_texts(svg)
+    want = read_png(golden)
+    _, _, rows = read_ppm(shot)
+    left, top, w, h = picture(rows)
+    f = w / GRAPH_W
+    for text in texts:
+        chars, _, bl, bt, bw, bh = text
+        # Whatever its justification, the box's reduced place lies between
+        # these (a text that would not fit is moved onto the picture).
+        xs = range(max(0, round(bl * f) - bw - 2), min(w - bw, round((bl + bw) * f) + 2) + 1)
+        ys = range(max(0, round(bt * f) - bh - 2), min(h - bh, round((bt + bh) * f) + 2) + 1)
+        places = [(x, y) for y in ys for x in xs if glyphs_at(rows, want, text, left + x, top + y)]
+        if not places:
+            raise Fail("the text %r does not stand whole near (%d, %d) of the %d x %d picture"
+                       % (chars, round(bl * f), round(bt * f), w, h))
+        print("%r whole at (%d, %d) of the %d x %d picture" % ((chars,) + places[0] + (w, h)))
 
 
 def picture_colours(shot):
@@ -203,7 +265,8 @@ def cmd_text(shot, least="2.20"):
 
 
 def main():
-    commands = {"image": cmd_image, "reduced": cmd_reduced, "symbols": cmd_symbols, "text": cmd_text}
+    commands = {"image": cmd_image, "reduced": cmd_reduced, "labels": cmd_labels, "symbols": cmd_symbols,
+                "text": cmd_text}
     try:
         commands[sys.argv[1]](*sys.argv[2:])
     except Fail as e:

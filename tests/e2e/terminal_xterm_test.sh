@@ -3,7 +3,7 @@
 # user types and read back from screenshots (ImageMagick's import): with
 # sixels (xterm -ti vt340) the drawing is the graphics surface pixel for
 # pixel at a whole factor, or reduced where the window is too small, with
-# no line or label lost; without sixels it is braille; the text screen
+# no line lost and every label whole; without sixels it is braille; the text screen
 # reads in every cell at least as well as brown on light grey. The xterm's
 # background is black, so the picture's white shows where it lies.
 # Usage: terminal_xterm_test.sh KURVEX SOURCE-DIR
@@ -115,10 +115,13 @@ draw
 await "sixels-at-factor-2" image SHOT "$golden" 2
 end_with_s twice
 
-# Too little room for 640 x 480 (80 x 25 cells: 640 x 408 above the last row).
+# Too little room for 640 x 480 (80 x 25 cells: 640 x 408 above the last row):
+# reduced, with every text whole, each digit as the drawing's texts say.
+(cd "$work" && "$kurvex" -o plot.svg 'X*SIN(X)' 0 10) || fail "no SVG of the drawing"
 start_xterm reduced -ti vt340 -geometry 80x25
 draw
-await "sixels-reduced" reduced SHOT "$golden"
+await "sixels-reduced" reduced SHOT "$golden" "$work/plot.svg"
+python3 "$shot_tool" labels "$work/now.ppm" "$golden" "$work/plot.svg" || fail "the reduced drawing's texts"
 end_with_s reduced
 
 # No sixels: braille symbols.

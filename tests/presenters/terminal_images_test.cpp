@@ -1,9 +1,10 @@
 // The drawing as sixels, kitty and iTerm2 images, decoded back into pixels:
 // the size is the screen's times a whole factor, every pixel one of the
-// drawing's colours exactly where the screen has it; reduced, no line and
-// no text vanishes.
+// drawing's colours exactly where the screen has it; reduced, no line
+// vanishes and the texts keep their glyphs whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "platform/pc.h"
 #include "presenters/terminal/image_encoders.h"
+#include "presenters/terminal/scaled_image.h"
 #include "presenters/terminal_model.h"
 #include "testkit/pc_fixture.h"
 
@@ -276,11 +278,39 @@ TEST(TerminalImages, KittyImagesComeInPiecesWithTheirSize) {
   EXPECT_NE(keys.find("width=640px;height=480px"), std::string::npos) << keys;
 }
 
-// Reduced, every screen pixel that is drawn falls in an image pixel that is
-// drawn too, and every image pixel has one of the drawing's colours.
-TEST(TerminalImages, ReducedNoLineOrTextVanishes) {
+// Whether text `i`'s glyphs stand whole in the image with their box's top
+// left at (left, top): every pixel of the glyphs in the text's colour, the
+// rest of the box as the drawing shows it without its texts.
+bool GlyphsAt(const Drawing& d, const Image& img, int i, int left, int top) {
+  const GraphSurface& g = d.Pc->Graph;
+  const GraphText& t = g.Texts[i];
+  const TextBox b = GraphTextBox(t);
+  const uint32_t ink = EgaRgb(g.Palette[t.Color]);
+  if (left < 0 || top < 0 || left + b.Width > img.Width || top + b.Height > img.Height) return false;
+  std::vector<uint8_t> under(static_cast<size_t>(img.Width));
+  for (int dy = 0; dy < b.Height; ++dy) {
+    ScaledRow(g, img.Width, img.Height, top + dy, true, under.data());
+    for (int dx = 0; dx < b.Width; ++dx) {
+      const bool glyph = g.Pixels[b.Top + dy][b.Left + dx] == t.Color;
+      const bool inked = Near(img.At(left + dx, top + dy), ink);
+      if (glyph ? !inked : inked != (under[static_cast<size_t>(left + dx)] == t.Color)) return false;
+    }
+  }
+  return true;
+}
+
+// Reduced, every screen pixel of a line falls in an image pixel that is
+// drawn too, every image pixel has one of the drawing's colours, and the
+// texts keep their glyphs whole (shrunk, "14" would read as "19"): each
+// stands at its own size where the reduction puts its justified edge, the
+// right edge of "1.5E+01" and the top centre of "10", or as near as the
+// whole text fits.
+TEST(TerminalImages, ReducedNoLineVanishesAndTextsStayWhole) {
   const Drawing d;
   const uint32_t colours[] = {0xFFFFFF, 0xFF5555, 0x00AAAA, 0xAA5500};
+  const GraphSurface& g = d.Pc->Graph;
+  ASSERT_EQ(g.TextCount, 2);
+  const TextBox right = GraphTextBox(g.Texts[0]), centred = GraphTextBox(g.Texts[1]);
   for (Kind kind : {Kind::Sixels, Kind::Kitty, Kind::Iterm2})
     for (int width : {537, 400, 213}) {
       const int height = width * 3 / 4;
@@ -289,9 +319,13 @@ TEST(TerminalImages, ReducedNoLineOrTextVanishes) {
       const std::vector<int> across = ImageIndexes(width, GraphWidth), down = ImageIndexes(height, GraphHeight);
       int lost = 0, foreign = 0;
       for (int y = 0; y < GraphHeight; ++y)
-        for (int x = 0; x < GraphWidth; ++x)
-          if (d.Pc->Graph.Pixels[y][x] != 0)
+        for (int x = 0; x < GraphWidth; ++x) {
+          bool inText = false;
+          for (const TextBox& b : {right, centred})
+            inText = inText || (x >= b.Left && x < b.Left + b.Width && y >= b.Top && y < b.Top + b.Height);
+          if (g.Pixels[y][x] != 0 && !inText)
             lost += Near(img.At(across[static_cast<size_t>(x)], down[static_cast<size_t>(y)]), 0xFFFFFF);
+        }
       for (uint32_t p : img.Pixels) {
         bool known = false;
         for (uint32_t c : colours) known = known || Near(p, c);
@@ -299,6 +333,22 @@ TEST(TerminalImages, ReducedNoLineOrTextVanishes) {
       }
       EXPECT_EQ(lost, 0) << Name(kind) << " " << width;
       EXPECT_EQ(foreign, 0) << Name(kind) << " " << width;
+      const double f = width / 640.0;
+      // Where the whole text would reach past the left edge, it starts there.
+      const int rightLeft = std::max(0, static_cast<int>(std::lround((right.Left + right.Width) * f)) - right.Width);
+      const int rightTop = static_cast<int>(std::lround((right.Top + right.Height / 2.0) * f - right.Height / 2.0));
+      const int centredLeft = static_cast<int>(std::lround((centred.Left + centred.Width / 2.0) * f - centred.Width / 2.0));
+      const int centredTop = static_cast<int>(std::lround(centred.Top * f));
+      struct Place {
+        int Text, Left, Top;
+      } places[] = {{0, rightLeft, rightTop}, {1, centredLeft, centredTop}};
+      for (const Place& p : places) {
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+          for (int dx = -1; dx <= 1 && !found; ++dx) found = GlyphsAt(d, img, p.Text, p.Left + dx, p.Top + dy);
+        EXPECT_TRUE(found) << Name(kind) << " " << width << ": text " << g.Texts[p.Text].Chars << " not whole at ("
+                           << p.Left << ", " << p.Top << ")";
+      }
     }
 }
 

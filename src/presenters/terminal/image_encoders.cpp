@@ -123,7 +123,7 @@ void AddRgbRows(Base64Blocks& b, const platform::GraphSurface& g, int width, int
   uint8_t row[ScaledWidthMax];
   uint8_t bytes[3 * 64];
   for (int y = 0; y < height; ++y) {
-    ScaledRow(g, width, height, y, false, row);
+    ImageRow(g, width, height, y, row);
     for (int x = 0; x < width; x += 64) {
       const int n = width - x < 64 ? width - x : 64;
       for (int k = 0; k < n; ++k) {
@@ -201,7 +201,7 @@ void PutSixels(TtyOut& out, const platform::GraphSurface& g, int width, int heig
   uint8_t rows[SixelBand][ScaledWidthMax];
   for (int y = 0; y < height; y += SixelBand) {
     const int bandRows = height - y < SixelBand ? height - y : SixelBand;
-    for (int r = 0; r < bandRows; ++r) ScaledRow(g, width, height, y + r, false, rows[r]);
+    for (int r = 0; r < bandRows; ++r) ImageRow(g, width, height, y + r, rows[r]);
     PutSixelBand(out, rows, bandRows, width);
     if (y + SixelBand < height) PutChar(out, '-');
   }

@@ -65,4 +65,51 @@ void ScaledRow(const platform::GraphSurface& g, int width, int height, int y, bo
   }
 }
 
+namespace {
+
+// n * size / whole, rounded to the nearest.
+int ScaledPlace(long n, int size, int whole) { return static_cast<int>((2 * n * size + whole) / (2L * whole)); }
+
+int Within(int v, int low, int high) { return v < low ? low : v > high ? high : v; }
+
+}  // namespace
+
+void WholeTextPlace(const platform::GraphSurface& g, int text, int width, int height, int& left, int& top) {
+  const platform::GraphText& t = g.Texts[text];
+  const platform::TextBox b = platform::GraphTextBox(t);
+  switch (t.HorizJustify) {
+    case platform::LeftText: left = ScaledPlace(b.Left, width, platform::GraphWidth); break;
+    case platform::RightText: left = ScaledPlace(b.Left + b.Width, width, platform::GraphWidth) - b.Width; break;
+    default: left = ScaledPlace(2L * b.Left + b.Width, width, 2 * platform::GraphWidth) - b.Width / 2; break;
+  }
+  switch (t.VertJustify) {
+    case platform::TopText: top = ScaledPlace(b.Top, height, platform::GraphHeight); break;
+    case platform::BottomText: top = ScaledPlace(b.Top + b.Height, height, platform::GraphHeight) - b.Height; break;
+    default: top = ScaledPlace(2L * b.Top + b.Height, height, 2 * platform::GraphHeight) - b.Height / 2; break;
+  }
+  left = Within(left, 0, width - b.Width > 0 ? width - b.Width : 0);
+  top = Within(top, 0, height - b.Height > 0 ? height - b.Height : 0);
+}
+
+void ImageRow(const platform::GraphSurface& g, int width, int height, int y, uint8_t* row) {
+  const bool reduced = width < platform::GraphWidth || height < platform::GraphHeight;
+  ScaledRow(g, width, height, y, reduced, row);
+  if (!reduced) return;
+  // Each text's own pixels, copied from its box on the screen.
+  for (int i = 0; i < g.TextCount; ++i) {
+    const platform::GraphText& t = g.Texts[i];
+    if (t.Direction != platform::HorizDir) continue;
+    const platform::TextBox b = platform::GraphTextBox(t);
+    int left, top;
+    WholeTextPlace(g, i, width, height, left, top);
+    const int sy = b.Top + (y - top);
+    if (y < top || y >= top + b.Height || sy < 0 || sy >= platform::GraphHeight) continue;
+    for (int dx = 0; dx < b.Width; ++dx) {
+      const int x = left + dx, sx = b.Left + dx;
+      if (x < 0 || x >= width || sx < 0 || sx >= platform::GraphWidth) continue;
+      if ((g.Pixels[sy][sx] & 15) == t.Color) row[x] = t.Color;
+    }
+  }
+}
+
 }  // namespace terminal
