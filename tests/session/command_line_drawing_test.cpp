@@ -163,6 +163,18 @@ TEST(CommandLineDrawing, FaultsEndWithTheirMessageAndWriteNothing) {
        {"-o", "A.SVG", "X", "0", "6.283185307"},
        control::ExitDataError,
        "kurvex: formel 1: Max. X har mere end 10 tegn (et intervalfelt rummer 10)\n  6.283185307\n            ^\n"},
+      // A range field holds ten characters, however many bytes they take.
+      {"range-end-of-letters-fits-the-field",
+       {"-o", "A.SVG", "X", "0", "\xC3\xA6\xC3\xA6\xC3\xA6\xC3\xA6\xC3\xA6\xC3\xA6"},
+       control::ExitDataError,
+       "kurvex: formel 1: Max. X er ikke et tal\n  \xC3\xA6\xC3\xA6\xC3\xA6\xC3\xA6\xC3\xA6\xC3\xA6\n  ^\n"},
+      {"range-end-of-letters-longer-than-its-field",
+       {"-o", "A.SVG", "X", "0",
+        "\xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8"},
+       control::ExitDataError,
+       "kurvex: formel 1: Max. X har mere end 10 tegn (et intervalfelt rummer 10)\n"
+       "  \xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8\xC3\xB8\n"
+       "            ^\n"},
       {"blank-formula", {"-o", "A.HGL", "   ", "0", "1"}, control::ExitDataError, "kurvex: formel 1: formlen er tom\n"},
       {"range-not-ordered",
        {"-o", "A.SVG", "X", "0", "1", "X", "5", "5"},
