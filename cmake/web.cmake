@@ -1,0 +1,98 @@
+# The web page's build (wasm32-wasi, see wasm32-wasi.cmake): the program
+# from the same sources as the native one, without the terminal, the
+# window and libpng, on the page's presenter; made resumable by binaryen's
+# asyncify and put into one static folder, site/, with the page around it.
+# Included by CMakeLists.txt in place of the native build.
+
+find_program(KURVEX_WASM_OPT wasm-opt REQUIRED)
+# The font converter runs on the build machine.
+find_program(KURVEX_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
+set(KURVEX_FONT_DIR "/usr/share/consolefonts" CACHE PATH "Folder of the console PSF fonts")
+set(GEN_DIR ${CMAKE_BINARY_DIR}/generated)
+file(MAKE_DIRECTORY ${GEN_DIR})
+add_custom_command(
+  OUTPUT ${GEN_DIR}/psf_to_table
+  COMMAND ${KURVEX_HOST_CXX} -std=c++20 -O1 -o ${GEN_DIR}/psf_to_table ${CMAKE_SOURCE_DIR}/tools/psf_to_table.cpp
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/psf_to_table.cpp
+  COMMENT "Building the font converter for the build machine"
+  VERBATIM)
+set(FONT_SPACE_8 platform)
+set(FONT_SPACE_16 pixels)
+foreach(font IN ITEMS 8 16)
+  set(psf ${KURVEX_FONT_DIR}/Lat15-VGA${font}.psf.gz)
+  set(psf2 ${KURVEX_FONT_DIR}/FullGreek-VGA${font}.psf.gz)
+  add_custom_command(
+    OUTPUT ${GEN_DIR}/font_8x${font}.cpp
+    COMMAND sh -c "gzip -dc \"$0\" > \"$1\"" ${psf} ${GEN_DIR}/Lat15-VGA${font}.psf
+    COMMAND sh -c "gzip -dc \"$0\" > \"$1\"" ${psf2} ${GEN_DIR}/FullGreek-VGA${font}.psf
+    COMMAND ${GEN_DIR}/psf_to_table ${GEN_DIR}/Lat15-VGA${font}.psf ${font} ${FONT_SPACE_${font}}
+            ${GEN_DIR}/font_8x${font}.cpp ${GEN_DIR}/FullGreek-VGA${font}.psf
+    DEPENDS ${GEN_DIR}/psf_to_table ${psf} ${psf2}
+    COMMENT "Converting Lat15-VGA${font} to a code page 865 glyph table"
+    VERBATIM)
+endforeach()
+
+# The driver warns that the triple is now called wasm32-wasip1, but
+# Debian's wasm libraries are found under the old name.
+add_compile_options(-Wno-deprecated)
+add_link_options(-Wno-deprecated)
+
+add_library(kx_state INTERFACE)
+target_include_directories(kx_state INTERFACE ${CMAKE_SOURCE_DIR}/src)
+function(kx_subsystem name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(kx_${name} STATIC ${A_SOURCES})
+  target_link_libraries(kx_${name} PUBLIC kx_state ${A_DEPS})
+endfunction()
+foreach(sub IN ITEMS platform numtext compiler evaluator plotdevice console plotting control presenters/pixels presenters/web)
+  file(GLOB ${sub}_SRC CONFIGURE_DEPENDS src/${sub}/*.cpp)
+endforeach()
+# libpng's encoder gives way to the plain one; the entry points and the
+# window's loader are the native program's.
+list(FILTER platform_SRC EXCLUDE REGEX "/graph_png\\.cpp$")
+list(FILTER control_SRC EXCLUDE REGEX "/(main|presenter_modules|web_main)\\.cpp$")
+
+kx_subsystem(platform SOURCES ${platform_SRC} ${GEN_DIR}/font_8x8.cpp)
+target_compile_definitions(kx_platform PRIVATE KURVEX_NO_LIBPNG)
+kx_subsystem(numtext SOURCES ${numtext_SRC})
+kx_subsystem(compiler SOURCES ${compiler_SRC})
+kx_subsystem(evaluator SOURCES ${evaluator_SRC} DEPS kx_compiler)
+target_compile_options(kx_evaluator PRIVATE -fno-math-errno)
+kx_subsystem(plotdevice SOURCES ${plotdevice_SRC} DEPS kx_platform)
+kx_subsystem(console SOURCES ${console_SRC} DEPS kx_platform)
+kx_subsystem(plotting SOURCES ${plotting_SRC} DEPS kx_evaluator kx_numtext kx_plotdevice)
+kx_subsystem(control SOURCES ${control_SRC} DEPS kx_console kx_compiler kx_evaluator kx_numtext kx_plotting kx_plotdevice kx_platform)
+configure_file(src/control/kurvex_build.h.in ${GEN_DIR}/kurvex_build.h @ONLY)
+target_include_directories(kx_control PRIVATE ${GEN_DIR})
+kx_subsystem(pixels SOURCES ${presenters/pixels_SRC} ${GEN_DIR}/font_8x16.cpp DEPS kx_platform)
+kx_subsystem(web SOURCES ${presenters/web_SRC} DEPS kx_pixels kx_platform)
+
+# A reactor: the page calls its exports, and static destructors run only
+# at the exit. The interactive loop's records need more than wasm's
+# default 64 KB of stack.
+set(KX_WASM_LINK -mexec-model=reactor -Wl,-z,stack-size=1048576 -Wl,--strip-debug)
+add_executable(kurvex-raw src/control/web_main.cpp)
+target_link_libraries(kurvex-raw PRIVATE kx_control kx_web)
+target_link_options(kurvex-raw PRIVATE ${KX_WASM_LINK})
+
+# Only the key wait suspends the program (asyncify: the call stack unwound
+# into memory, the browser's thread given back, the stack wound up again).
+set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
+set(KX_ASYNCIFY --asyncify --pass-arg=asyncify-imports@kurvex.wait_keys)
+add_custom_command(
+  OUTPUT ${SITE_DIR}/kurvex.wasm
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_DIR}
+  COMMAND ${KURVEX_WASM_OPT} $<TARGET_FILE:kurvex-raw> ${KX_ASYNCIFY} -O3 -o ${SITE_DIR}/kurvex.wasm
+  DEPENDS kurvex-raw
+  COMMENT "Making the key wait resumable (asyncify)"
+  VERBATIM)
+set(SITE_FILES index.html kurvex.js wasi_files.js)
+set(site_outputs ${SITE_DIR}/kurvex.wasm)
+foreach(f IN LISTS SITE_FILES)
+  add_custom_command(OUTPUT ${SITE_DIR}/${f}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${f} ${SITE_DIR}/${f}
+                     DEPENDS ${CMAKE_SOURCE_DIR}/web/${f}
+                     VERBATIM)
+  list(APPEND site_outputs ${SITE_DIR}/${f})
+endforeach()
+add_custom_target(site ALL DEPENDS ${site_outputs})

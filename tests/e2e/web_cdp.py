@@ -1,0 +1,230 @@
+"""Headless Chromium driven over the DevTools protocol, for the web page's
+end-to-end tests and benchmarks: a browser of its own (fresh profile in a
+temporary directory, only 127.0.0.1, no network of its own), a static
+server of the site folder, key presses as the page receives them, and
+screenshots. Needs Debian's python3 with python3-websocket."""
+import base64
+import functools
+import http.server
+import json
+import os
+import re
+import shutil
+import subprocess
+import threading
+import time
+import struct
+import zlib
+
+import websocket
+
+
+class Fail(Exception):
+    pass
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+
+class SiteServer:
+    """The site folder served on 127.0.0.1 at a free port, in a thread."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietHandler, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.port = self.httpd.server_address[1]
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def url(self, path=""):
+        return "http://127.0.0.1:%d/%s" % (self.port, path)
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def find_chromium():
+    for name in ("chromium", "chromium-browser", "google-chrome"):
+        path = shutil.which(name)
+        if path:
+            return path
+    raise Fail("no chromium on PATH")
+
+
+class Browser:
+    """One headless Chromium with one page, talked to over its DevTools
+    WebSocket; ended (the whole process group) by close()."""
+
+    def __init__(self, work, width=1300, height=1040):
+        self.profile = os.path.join(work, "profile")
+        os.makedirs(self.profile, exist_ok=True)
+        args = [find_chromium(), "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--no-default-browser-check", "--disable-extensions", "--remote-debugging-address=127.0.0.1",
+                "--remote-debugging-port=0", "--user-data-dir=" + self.profile,
+                "--window-size=%d,%d" % (width, height), "about:blank"]
+        if os.geteuid() == 0:
+            args.insert(1, "--no-sandbox")
+        self.stderr_path = os.path.join(work, "chromium.stderr")
+        self.stderr = open(self.stderr_path, "w+b")
+        self.proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.stderr,
+                                     start_new_session=True)
+        self.ws = None
+        self.next_id = 0
+        self.events = []
+        try:
+            self._connect(width, height)
+        except BaseException:
+            self.close()
+            raise
+
+    def _connect(self, width, height):
+        url = None
+        for _ in range(300):
+            self.stderr.flush()
+            with open(self.stderr_path, "rb") as f:
+                m = re.search(rb"DevTools listening on (ws://127\.0\.0\.1:\d+/\S+)", f.read())
+            if m:
+                url = m.group(1).decode()
+                break
+            if self.proc.poll() is not None:
+                break
+            time.sleep(0.05)
+        if not url:
+            raise Fail("chromium gave no DevTools address:\n" + open(self.stderr_path, errors="replace").read())
+        port = re.search(r":(\d+)/", url).group(1)
+        # The page's own target, found through the browser's list.
+        targets = json.loads(self._http_get("127.0.0.1", int(port), "/json/list"))
+        page = next(t for t in targets if t.get("type") == "page")
+        self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=30,
+                                              suppress_origin=True)
+        self.call("Page.enable")
+        self.call("Runtime.enable")
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+                  mobile=False)
+
+    @staticmethod
+    def _http_get(host, port, path):
+        import http.client
+        c = http.client.HTTPConnection(host, port, timeout=10)
+        c.request("GET", path)
+        return c.getresponse().read()
+
+    def call(self, method, **params):
+        self.next_id += 1
+        my_id = self.next_id
+        self.ws.send(json.dumps({"id": my_id, "method": method, "params": params}))
+        while True:
+            msg = json.loads(self.ws.recv())
+            if msg.get("id") == my_id:
+                if "error" in msg:
+                    raise Fail("%s: %s" % (method, msg["error"]))
+                return msg.get("result", {})
+            if "method" in msg:
+                self.events.append(msg)
+
+    def evaluate(self, expression):
+        r = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        if "exceptionDetails" in r:
+            raise Fail("%s: %s" % (expression, r["exceptionDetails"]))
+        return r["result"].get("value")
+
+    def open(self, url):
+        self.call("Page.navigate", url=url)
+
+    def wait_for(self, expression, what, timeout=15):
+        """Polls until the expression is true; its last value otherwise fails."""
+        end = time.time() + timeout
+        value = None
+        while time.time() < end:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            time.sleep(0.02)
+        raise Fail("never saw %s (%s was %r)" % (what, expression, value))
+
+    def key(self, code, key, text="", modifiers=0, key_code=0):
+        """One key press as a user makes it: down (with its text), up."""
+        down = {"type": "keyDown" if text else "rawKeyDown", "code": code, "key": key, "modifiers": modifiers,
+                "windowsVirtualKeyCode": key_code}
+        if text:
+            down["text"] = text
+            down["unmodifiedText"] = text
+        self.call("Input.dispatchKeyEvent", **down)
+        self.call("Input.dispatchKeyEvent", type="keyUp", code=code, key=key, modifiers=modifiers,
+                  windowsVirtualKeyCode=key_code)
+
+    def screenshot(self):
+        """The viewport as rows of 0xRRGGBB."""
+        data = base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
+        return read_png_bytes(data)
+
+    def allow_downloads(self, folder):
+        self.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=folder)
+
+    def close(self):
+        try:
+            if self.ws:
+                self.ws.close()
+        except Exception:
+            pass
+        if self.proc.poll() is None:
+            try:
+                os.killpg(self.proc.pid, 15)
+            except ProcessLookupError:
+                pass
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.proc.pid, 9)
+                self.proc.wait()
+        self.stderr.close()
+
+
+def read_png_bytes(data):
+    """The 0xRRGGBB rows of an 8-bit RGB or RGBA PNG without interlacing."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise Fail("not a PNG")
+    pos, idat, w, h, channels = 8, b"", 0, 0, 3
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            w, h, bits, ctype, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if bits != 8 or ctype not in (2, 6) or interlace:
+                raise Fail("expected an 8-bit RGB(A) PNG without interlacing")
+            channels = 3 if ctype == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride = zlib.decompress(idat), w * channels
+    rows, prev = [], bytearray(stride)
+    n = channels
+    for y in range(h):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        if kind == 1:
+            for i in range(n, stride):
+                line[i] = (line[i] + line[i - n]) & 255
+        elif kind == 2:
+            for i in range(stride):
+                line[i] = (line[i] + prev[i]) & 255
+        elif kind == 3:
+            for i in range(stride):
+                a = line[i - n] if i >= n else 0
+                line[i] = (line[i] + (a + prev[i]) // 2) & 255
+        elif kind == 4:
+            for i in range(stride):
+                a = line[i - n] if i >= n else 0
+                b, c = prev[i], prev[i - n] if i >= n else 0
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([(line[x * n] << 16) | (line[x * n + 1] << 8) | line[x * n + 2] for x in range(w)])
+        prev = line
+    return rows
