@@ -2,6 +2,7 @@
 # its wasm libc++ and wasi-libc:
 #   cmake -S . -B build-web -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake
 set(CMAKE_SYSTEM_NAME WASI)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})  # Platform/WASI.cmake
 set(CMAKE_SYSTEM_VERSION 1)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 set(KURVEX_WASM_TRIPLE wasm32-wasi)
@@ -13,7 +14,6 @@ set(CMAKE_CXX_COMPILER_TARGET ${KURVEX_WASM_TRIPLE})
 # ignored) come from wasi-libc's emulation.
 set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -D_WASI_EMULATED_SIGNAL")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -lwasi-emulated-signal")
-set(CMAKE_EXECUTABLE_SUFFIX ".wasm")
 # Debian's clang looks in the host's /usr/include after the wasm headers;
 # a header missing for wasm must fail as missing, not come from glibc. So
 # the search list is given whole: libc++, clang's own headers, wasi-libc.

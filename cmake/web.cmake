@@ -44,6 +44,8 @@ function(kx_subsystem name)
   add_library(kx_${name} STATIC ${A_SOURCES})
   target_link_libraries(kx_${name} PUBLIC kx_state ${A_DEPS})
 endfunction()
+# Single cases that need a device file (/dev/full) that WASI cannot open.
+set(KX_WASM_CASE_SKIP_plotdevice PlotStream.AFailedWriteIsKeptAndNothingMoreReachesTheFile)
 foreach(sub IN ITEMS platform numtext compiler evaluator plotdevice console plotting control presenters/pixels presenters/web)
   file(GLOB ${sub}_SRC CONFIGURE_DEPENDS src/${sub}/*.cpp)
 endforeach()
@@ -96,3 +98,45 @@ foreach(f IN LISTS SITE_FILES)
   list(APPEND site_outputs ${SITE_DIR}/${f})
 endforeach()
 add_custom_target(site ALL DEPENDS ${site_outputs})
+
+# --- The core's unit tests, compiled to wasm and run under node's WASI -------
+# The same test sources as the native tree's, so the wasm build cannot drift
+# from the native one; GoogleTest is built from Debian's sources without
+# exceptions and threads. Left out: the tests that need a fork, libpng,
+# pipes and signals, the C++ library's file system operations (which
+# WASI's lacks), or another program (hp2xx).
+set(KURVEX_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest's sources (Debian's googletest package)")
+find_program(KURVEX_NODE NAMES node nodejs)
+if(NOT EXISTS ${KURVEX_GTEST_SOURCE_DIR}/googletest/src/gtest-all.cc OR NOT KURVEX_NODE)
+  message(STATUS "GoogleTest's sources or node not found: the wasm unit tests are not defined")
+  return()
+endif()
+enable_testing()
+set(G ${KURVEX_GTEST_SOURCE_DIR})
+add_library(kx_wasm_gtest STATIC ${G}/googletest/src/gtest-all.cc ${G}/googlemock/src/gmock-all.cc
+            ${G}/googletest/src/gtest_main.cc)
+target_include_directories(kx_wasm_gtest PRIVATE ${G}/googletest ${G}/googlemock)
+target_include_directories(kx_wasm_gtest SYSTEM PUBLIC ${G}/googletest/include ${G}/googlemock/include)
+target_compile_definitions(kx_wasm_gtest PUBLIC GTEST_HAS_PTHREAD=0 GTEST_HAS_EXCEPTIONS=0 GTEST_HAS_STREAM_REDIRECTION=0
+                           _WASI_EMULATED_PROCESS_CLOCKS _WASI_EMULATED_GETPID)
+target_compile_options(kx_wasm_gtest PRIVATE -w)
+target_link_options(kx_wasm_gtest INTERFACE -lwasi-emulated-process-clocks -lwasi-emulated-getpid)
+file(GLOB script_SRC CONFIGURE_DEPENDS src/presenters/script/*.cpp)
+kx_subsystem(script SOURCES ${script_SRC} DEPS kx_platform)
+add_library(kx_wasm_testkit STATIC tests/testkit/files.cpp tests/testkit/screen_text.cpp)
+target_include_directories(kx_wasm_testkit PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(kx_wasm_testkit PUBLIC kx_control kx_script kx_wasm_gtest)
+set(KX_WASM_TEST_SKIP "/(plot_readback|files|process_guard|write_all|output_files|formula_file|graph_png_plain)_test\\.cpp$")
+# Single cases that need a device file (/dev/full) that WASI cannot open.
+set(KX_WASM_CASE_SKIP_plotdevice PlotStream.AFailedWriteIsKeptAndNothingMoreReachesTheFile)
+foreach(sub IN ITEMS platform numtext compiler evaluator plotdevice console plotting control)
+  file(GLOB tests CONFIGURE_DEPENDS tests/${sub}/*_test.cpp)
+  list(FILTER tests EXCLUDE REGEX "${KX_WASM_TEST_SKIP}")
+  add_executable(wasm_test_${sub} ${tests})
+  target_compile_definitions(wasm_test_${sub} PRIVATE KURVEX_SOURCE_DIR="/")
+  target_link_libraries(wasm_test_${sub} PRIVATE kx_wasm_testkit)
+  target_link_options(wasm_test_${sub} PRIVATE -Wl,-z,stack-size=1048576)
+  add_test(NAME wasm.${sub} COMMAND ${KURVEX_NODE} --no-warnings ${CMAKE_SOURCE_DIR}/tests/wasm/run_wasi.mjs
+                                    $<TARGET_FILE:wasm_test_${sub}>
+                                    $<$<BOOL:${KX_WASM_CASE_SKIP_${sub}}>:--gtest_filter=-${KX_WASM_CASE_SKIP_${sub}}>)
+endforeach()

@@ -6,6 +6,8 @@
 #                         the program (and its window module) only
 #   tools/setup.sh test   that and what the tests, benchmarks and fuzz targets
 #                         need; builds everything
+#   tools/setup.sh web    what the web page's build needs; builds it into
+#                         build-web/ (its site in build-web/site/)
 #
 # Both build the same tree with the same build type and flags, so the
 # program run.sh starts is the one the benchmarks measure. A second run
@@ -30,8 +32,21 @@ test_packages=(
   librsvg2-bin man-db dpkg-dev
   clang-format  # the layout check (version 14, as Debian 12 has it)
 )
+# The web page: the program cross-compiled to wasm32-wasi, made resumable.
+web_packages=(
+  cmake ninja-build g++ gzip console-setup-linux
+  clang-22 lld-22 libc++-22-dev-wasm32 libc++abi-22-dev-wasm32 libclang-rt-22-dev-wasm32 wasi-libc
+  binaryen
+)
+# Its tests: a real browser driven over the DevTools protocol from Debian's
+# python3, and the core's unit tests compiled to wasm under node's WASI.
+web_test_packages=(
+  chromium python3-websocket
+  nodejs
+)
 packages=("${run_packages[@]}")
-[ "$mode" = test ] && packages+=("${test_packages[@]}")
+[ "$mode" = test ] && packages+=("${test_packages[@]}" "${web_packages[@]}" "${web_test_packages[@]}")
+[ "$mode" = web ] && packages=("${web_packages[@]}" python3)
 
 # One query for all of them: dpkg-query is slow to start.
 status=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
@@ -46,6 +61,22 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The web page's tree: configured once, then left to ninja.
+build_web() {
+  local werror=OFF
+  [ "${CI:-}" = "true" ] && werror=ON
+  [ -f build-web/build.ninja ] && grep -qx "KURVEX_WERROR:BOOL=$werror" build-web/CMakeCache.txt ||
+    cmake -S . -B build-web -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release \
+      -DKURVEX_WERROR="$werror" >/dev/null
+  cmake --build build-web | { grep -v -e '^ninja: no work to do' -e 'Re-checking globbed' || true; }
+}
+if [ "$mode" = web ]; then
+  build_web
+  exit 0
+fi
+# The web tree first: the tests of build/ find its site and join its tests.
+[ "$mode" = test ] && build_web
 
 build_type=${KURVEX_BUILD_TYPE:-RelWithDebInfo}
 werror=OFF

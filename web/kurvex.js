@@ -37,16 +37,15 @@ const page = {
 function fitCanvas() {
   const dpr = window.devicePixelRatio || 1;
   const w = canvas.width, h = canvas.height;
-  const availW = screenArea.clientWidth * dpr, availH = screenArea.clientHeight * dpr;
+  const availW = Math.floor(screenArea.clientWidth * dpr), availH = Math.floor(screenArea.clientHeight * dpr);
   const factor = Math.floor(Math.min(availW / w, availH / h));
-  if (factor >= 1) {
-    canvas.style.width = `${(w * factor) / dpr}px`;
-    canvas.style.height = `${(h * factor) / dpr}px`;
-  } else {
-    const shrink = Math.min(availW / w, availH / h);
-    canvas.style.width = `${(w * shrink) / dpr}px`;
-    canvas.style.height = `${(h * shrink) / dpr}px`;
-  }
+  const scale = factor >= 1 ? factor : Math.min(availW / w, availH / h);
+  const shownW = Math.floor(w * scale), shownH = Math.floor(h * scale);
+  // Placed on whole device pixels: half a pixel off would blur them all.
+  canvas.style.width = `${shownW / dpr}px`;
+  canvas.style.height = `${shownH / dpr}px`;
+  canvas.style.left = `${Math.floor((availW - shownW) / 2) / dpr}px`;
+  canvas.style.top = `${Math.floor((availH - shownH) / 2) / dpr}px`;
 }
 window.addEventListener("resize", fitCanvas);
 fitCanvas();
@@ -78,7 +77,7 @@ function setState(state) {
 // The module's own functions, which it calls.
 function kurvexImports(run) {
   return {
-    show(ptr, width, height) {
+    show(ptr, width, height, waitStarts) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
@@ -90,6 +89,7 @@ function kurvexImports(run) {
         run.firstScreenMs = performance.now();
         document.body.dataset.firstScreenMs = run.firstScreenMs.toFixed(1);
       }
+      if (!waitStarts) return;
       run.waits += 1;
       document.body.dataset.waits = String(run.waits);
       downloadSaved(run);

@@ -161,9 +161,9 @@ class Browser:
                   windowsVirtualKeyCode=key_code)
 
     def screenshot(self):
-        """The viewport as rows of 0xRRGGBB."""
-        data = base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])
-        return read_png_bytes(data)
+        """The viewport as (width, height, rows of RGB bytes)."""
+        data = base64.b64decode(self.call("Page.captureScreenshot", format="png", optimizeForSpeed=True)["data"])
+        return png_rows(data)
 
     def allow_downloads(self, folder):
         self.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=folder)
@@ -187,8 +187,19 @@ class Browser:
         self.stderr.close()
 
 
-def read_png_bytes(data):
-    """The 0xRRGGBB rows of an 8-bit RGB or RGBA PNG without interlacing."""
+def _unfilter_up(prev, line):
+    """PNG's Up filter undone for a whole row at once: bytewise sums modulo
+    256, as two big-number additions of alternate bytes."""
+    n = len(line)
+    even = int.from_bytes(b"\x00\xff" * (n // 2) + b"\x00" * (n % 2), "big")
+    odd = ((1 << (8 * n)) - 1) ^ even
+    a, b = int.from_bytes(prev, "big"), int.from_bytes(line, "big")
+    return ((((a & even) + (b & even)) & even) | (((a & odd) + (b & odd)) & odd)).to_bytes(n, "big")
+
+
+def png_rows(data):
+    """(width, height, rows of RGB bytes) of an 8-bit RGB or RGBA PNG
+    without interlacing."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise Fail("not a PNG")
     pos, idat, w, h, channels = 8, b"", 0, 0, 3
@@ -203,28 +214,28 @@ def read_png_bytes(data):
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
-    raw, stride = zlib.decompress(idat), w * channels
-    rows, prev = [], bytearray(stride)
-    n = channels
+    raw, stride, n = zlib.decompress(idat), w * channels, channels
+    rows, prev = [], bytes(stride)
     for y in range(h):
         kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        if kind == 1:
-            for i in range(n, stride):
-                line[i] = (line[i] + line[i - n]) & 255
-        elif kind == 2:
-            for i in range(stride):
-                line[i] = (line[i] + prev[i]) & 255
-        elif kind == 3:
-            for i in range(stride):
-                a = line[i - n] if i >= n else 0
-                line[i] = (line[i] + (a + prev[i]) // 2) & 255
-        elif kind == 4:
+        line = raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)]
+        if kind == 2:
+            line = _unfilter_up(prev, line)
+        elif kind != 0:
+            line = bytearray(line)
             for i in range(stride):
                 a = line[i - n] if i >= n else 0
                 b, c = prev[i], prev[i - n] if i >= n else 0
-                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([(line[x * n] << 16) | (line[x * n + 1] << 8) | line[x * n + 2] for x in range(w)])
+                if kind == 1:
+                    line[i] = (line[i] + a) & 255
+                elif kind == 3:
+                    line[i] = (line[i] + (a + b) // 2) & 255
+                else:
+                    pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                    line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+            line = bytes(line)
         prev = line
-    return rows
+        if channels == 4:
+            line = b"".join(line[i:i + 3] for i in range(0, stride, 4))
+        rows.append(line)
+    return w, h, rows

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifdef __wasi__
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,10 +33,61 @@ void RemoveRoot() {
   if (getpid() == Root().Owner) RemoveDir(Root().Path);
 }
 
+#ifdef __wasi__
+// The unit tests compiled to wasm run under WASI, whose C library has no
+// mkdtemp and whose C++ library has no file system operations; each run
+// has a directory of its own there, so numbered names are enough.
+std::string MakeDirIn(const std::string& parent, const char* prefix) {
+  static int made = 0;
+  for (;;) {
+    const std::string name = parent + "/" + prefix + std::to_string(++made);
+    if (mkdir(name.c_str(), 0700) == 0) return name;
+    if (errno != EEXIST) return "";
+  }
+}
+
+void RemoveTree(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) {
+    if (DIR* d = opendir(path.c_str())) {
+      while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") RemoveTree(path + "/" + name);
+      }
+      closedir(d);
+    }
+    rmdir(path.c_str());
+  } else {
+    unlink(path.c_str());
+  }
+}
+
+std::filesystem::path CurrentDir() {
+  char buf[4096];
+  return getcwd(buf, sizeof buf) ? std::filesystem::path(buf) : std::filesystem::path();
+}
+void ChangeDir(const std::filesystem::path& dir) { (void)chdir(dir.c_str()); }
+#else
 std::string MakeDirIn(const std::string& parent, const char* prefix) {
   std::string templ = parent + "/" + prefix + "XXXXXX";
   return mkdtemp(templ.data()) ? templ : "";
 }
+
+void RemoveTree(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+std::filesystem::path CurrentDir() {
+  std::error_code ec;
+  return std::filesystem::current_path(ec);
+}
+void ChangeDir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::current_path(dir, ec);
+}
+#endif
 
 }  // namespace
 
@@ -47,8 +104,7 @@ std::string MakeTempDir() {
 }
 
 void RemoveDir(const std::string& dir) {
-  std::error_code ec;
-  if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  if (!dir.empty()) RemoveTree(dir);
 }
 
 TempDir::TempDir() : Path(MakeTempDir()) { EXPECT_FALSE(Path.empty()) << "no temporary directory"; }
@@ -57,15 +113,11 @@ TempDir::TempDir(TempDir&& other) noexcept : Path(std::move(other.Path)) { other
 TempDir::~TempDir() { RemoveDir(Path); }
 
 InTempDir::InTempDir() {
-  std::error_code ec;
-  Home = std::filesystem::current_path(ec);
+  Home = CurrentDir();
   EXPECT_EQ(chdir(Dir.Path.c_str()), 0) << Dir.Path;
 }
 
-InTempDir::~InTempDir() {
-  std::error_code ec;
-  std::filesystem::current_path(Home, ec);
-}
+InTempDir::~InTempDir() { ChangeDir(Home); }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   FILE* f = std::fopen(path.c_str(), "wb");

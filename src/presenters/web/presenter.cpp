@@ -7,9 +7,11 @@
 #include "presenters/pixels/screen_image.h"
 
 extern "C" {
-// Shows `height` rows of 640 RGBA pixels (red first in memory).
+// Shows `height` rows of `width` RGBA pixels (red first in memory);
+// `waitStarts` is 1 for the first picture of a key wait, 0 for the cursor's
+// blink during it.
 __attribute__((import_module("kurvex"), import_name("show"))) void KurvexShow(const uint32_t* rgba, int width,
-                                                                                int height);
+                                                                                int height, int waitStarts);
 // Returns once a key is queued or a break is requested, at the latest after
 // `milliseconds`. The one call during which the page runs.
 __attribute__((import_module("kurvex"), import_name("wait_keys"))) void KurvexWaitKeys(int milliseconds);
@@ -39,7 +41,7 @@ int MsInPhase(const PagePresenter& p) {
 
 bool CursorPhaseOn(const PagePresenter& p) { return MsInPhase(p) / CursorBlinkMs % 2 == 0; }
 
-void Draw(PagePresenter& p, const platform::Pc& pc) {
+void Draw(PagePresenter& p, const platform::Pc& pc, bool waitStarts) {
   if (pc.Graph.Active)
     pixels::PaintGraphImage(pc, p.Image);
   else
@@ -50,18 +52,18 @@ void Draw(PagePresenter& p, const platform::Pc& pc) {
       const uint32_t c = p.Image.Pixels[y][x];
       p.Rgba[y][x] = 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
     }
-  KurvexShow(&p.Rgba[0][0], p.Image.Width, p.Image.Height);
+  KurvexShow(&p.Rgba[0][0], p.Image.Width, p.Image.Height, waitStarts ? 1 : 0);
 }
 
 void PagePresenter::WaitForKeys(platform::Pc& pc) {
   BlinkStart = std::chrono::steady_clock::now();  // a fresh wait shows the cursor at once
-  Draw(*this, pc);
+  Draw(*this, pc, true);
   bool cursorOn = true;
   while (!platform::KeyWaiting(pc) && !platform::BreakRequested) {
     KurvexWaitKeys(CursorBlinkMs - MsInPhase(*this) % CursorBlinkMs);
     if (platform::KeyWaiting(pc) || platform::BreakRequested) break;
     const bool phase = CursorPhaseOn(*this);
-    if (!pc.Graph.Active && phase != cursorOn) Draw(*this, pc);
+    if (!pc.Graph.Active && phase != cursorOn) Draw(*this, pc, false);
     cursorOn = phase;
   }
 }
