@@ -12,7 +12,9 @@ set(CMAKE_CXX_COMPILER ${KURVEX_WASM_CXX})
 set(CMAKE_CXX_COMPILER_TARGET ${KURVEX_WASM_TRIPLE})
 # The program uses no exceptions; the PC's signal calls (SIGPIPE, SIGXFSZ
 # ignored) come from wasi-libc's emulation.
-set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -D_WASI_EMULATED_SIGNAL")
+# The column machine's loops become wasm's 128-bit vector code, as they
+# become vector code natively (every current browser runs it).
+set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -D_WASI_EMULATED_SIGNAL -msimd128")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -lwasi-emulated-signal")
 # Debian's clang looks in the host's /usr/include after the wasm headers;
 # a header missing for wasm must fail as missing, not come from glibc. So

@@ -126,12 +126,19 @@ kx_subsystem(script SOURCES ${script_SRC} DEPS kx_platform)
 add_library(kx_wasm_testkit STATIC tests/testkit/files.cpp tests/testkit/screen_text.cpp)
 target_include_directories(kx_wasm_testkit PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(kx_wasm_testkit PUBLIC kx_control kx_script kx_wasm_gtest)
-set(KX_WASM_TEST_SKIP "/(plot_readback|files|process_guard|write_all|output_files|formula_file|graph_png_plain)_test\\.cpp$")
+# A test file is left out by what it uses: a fork or a wait for a child,
+# libpng, a shell or hp2xx, or the file system operations.
+set(KX_WASM_TEST_NEEDS "sys/wait\\.h|fork\\(|png\\.h|hp2xx|RunShell|RunSession|std::filesystem::(recursive|copy)")
 # Single cases that need a device file (/dev/full) that WASI cannot open.
 set(KX_WASM_CASE_SKIP_plotdevice PlotStream.AFailedWriteIsKeptAndNothingMoreReachesTheFile)
 foreach(sub IN ITEMS platform numtext compiler evaluator plotdevice console plotting control)
   file(GLOB tests CONFIGURE_DEPENDS tests/${sub}/*_test.cpp)
-  list(FILTER tests EXCLUDE REGEX "${KX_WASM_TEST_SKIP}")
+  foreach(t IN LISTS tests)
+    file(STRINGS ${t} uses REGEX "${KX_WASM_TEST_NEEDS}")
+    if(uses)
+      list(REMOVE_ITEM tests ${t})
+    endif()
+  endforeach()
   add_executable(wasm_test_${sub} ${tests})
   target_compile_definitions(wasm_test_${sub} PRIVATE KURVEX_SOURCE_DIR="/")
   target_link_libraries(wasm_test_${sub} PRIVATE kx_wasm_testkit)
@@ -140,3 +147,16 @@ foreach(sub IN ITEMS platform numtext compiler evaluator plotdevice console plot
                                     $<TARGET_FILE:wasm_test_${sub}>
                                     $<$<BOOL:${KX_WASM_CASE_SKIP_${sub}}>:--gtest_filter=-${KX_WASM_CASE_SKIP_${sub}}>)
 endforeach()
+
+# The drawing benchmark as a module of the page's kind (bench/web_bench.py).
+add_executable(web-plot-bench-raw bench/web_plot_bench.cpp)
+target_include_directories(web-plot-bench-raw PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(web-plot-bench-raw PRIVATE kx_wasm_testkit)
+target_link_options(web-plot-bench-raw PRIVATE ${KX_WASM_LINK})
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/bench/web_plot_bench.wasm
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bench
+  COMMAND ${KURVEX_WASM_OPT} $<TARGET_FILE:web-plot-bench-raw> ${KX_ASYNCIFY} -O3 -o ${CMAKE_BINARY_DIR}/bench/web_plot_bench.wasm
+  DEPENDS web-plot-bench-raw
+  VERBATIM)
+add_custom_target(web-plot-bench ALL DEPENDS ${CMAKE_BINARY_DIR}/bench/web_plot_bench.wasm)

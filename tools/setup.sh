@@ -66,8 +66,10 @@ fi
 build_web() {
   local werror=OFF
   [ "${CI:-}" = "true" ] && werror=ON
-  [ -f build-web/build.ninja ] && grep -qx "KURVEX_WERROR:BOOL=$werror" build-web/CMakeCache.txt ||
-    cmake -S . -B build-web -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release \
+  # A changed toolchain file changes the flags of every object: a fresh tree.
+  [ -f build-web/build.ninja ] && grep -qx "KURVEX_WERROR:BOOL=$werror" build-web/CMakeCache.txt &&
+    [ ! cmake/wasm32-wasi.cmake -nt build-web/CMakeCache.txt ] ||
+    cmake --fresh -S . -B build-web -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake -DCMAKE_BUILD_TYPE=Release \
       -DKURVEX_WERROR="$werror" >/dev/null
   cmake --build build-web | { grep -v -e '^ninja: no work to do' -e 'Re-checking globbed' || true; }
 }

@@ -257,10 +257,13 @@ document.addEventListener("drop", async (ev) => {
   if (file) giveFormulaFile(new Uint8Array(await file.arrayBuffer()));
 });
 
-// ?fkt=NAME: a formula file beside the page (same place, never another host).
+// ?fkt=NAME: a formula file beside the page (its folder, never another
+// folder or host).
 async function fetchFormulaFile(name) {
   const url = new URL(name, window.location.href);
-  if (url.origin !== window.location.origin) throw new Error(Texts.fktElsewhere + name);
+  const folder = (u) => u.pathname.slice(0, u.pathname.lastIndexOf("/") + 1);
+  if (url.origin !== window.location.origin || folder(url) !== folder(window.location) || /[/\\]/.test(name))
+    throw new Error(Texts.fktElsewhere + name);
   const response = await fetch(url, { cache: "no-store" });
   if (!response.ok) throw new Error(Texts.fktFailed + `${name} (${response.status})`);
   return new Uint8Array(await response.arrayBuffer());

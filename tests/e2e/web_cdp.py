@@ -136,15 +136,24 @@ class Browser:
         return r["result"].get("value")
 
     def open(self, url):
-        self.call("Page.navigate", url=url)
+        """Loads the URL in place of the page shown before (which is gone
+        once this returns, so nothing of it is read by mistake)."""
+        for target in ("about:blank", url):
+            self.call("Page.navigate", url=target)
+            self.wait_for("location.href === %s && document.readyState !== 'loading'" % json.dumps(target),
+                          "the page " + target)
 
     def wait_for(self, expression, what, timeout=15):
-        """Polls until the expression is true; its last value otherwise fails."""
+        """Polls until the expression is true; its last value otherwise fails.
+        While a page loads, the expression may not be evaluable yet."""
         end = time.time() + timeout
         value = None
         while time.time() < end:
-            value = self.evaluate(expression)
-            if value:
+            try:
+                value = self.evaluate(expression)
+            except Fail as e:
+                value = e
+            if value and not isinstance(value, Fail):
                 return value
             time.sleep(0.02)
         raise Fail("never saw %s (%s was %r)" % (what, expression, value))

@@ -1,0 +1,68 @@
+#!/usr/bin/python3
+"""The web page's sizes and speed, as reported in docs/DEVELOPING.md:
+
+- kurvex.wasm's size, raw and after gzip -9 (at most 400 KB gzipped);
+- one drawing of the README's six formulas in headless Chromium
+  (bench/web_bench.html running web_plot_bench.wasm, the page's flags)
+  against the native build's BM_PlotSixFormulas (build/plot_bench), both
+  the least of 12 repetitions (within 1.5 times the native time);
+- the first screen: milliseconds from the page's navigation to the welcome
+  screen on the canvas, served from 127.0.0.1 (within 300 ms), the least
+  and the median of 7 loads.
+
+Usage: bench/web_bench.py [REPO] after ./test.sh (or ./run.sh --web and a
+native build with its benchmarks). Runs with Debian's python3, which has
+python3-websocket."""
+import gzip
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+repo = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+sys.path.insert(0, os.path.join(repo, "tests", "e2e"))
+import web_cdp  # noqa: E402
+
+web_tree = os.path.join(repo, "build-web")
+site_wasm = os.path.join(web_tree, "site", "kurvex.wasm")
+raw = open(site_wasm, "rb").read()
+print("kurvex.wasm: %d bytes, %d after gzip -9" % (len(raw), len(gzip.compress(raw, 9))))
+
+native = subprocess.run(["taskset", "-c", "11", os.path.join(repo, "build", "plot_bench"),
+                         "--benchmark_filter=BM_PlotSixFormulas$", "--benchmark_repetitions=12",
+                         "--benchmark_format=json"], capture_output=True, text=True, check=True)
+runs = [b for b in json.loads(native.stdout)["benchmarks"] if b.get("run_type") == "iteration"]
+native_us = min(b["real_time"] for b in runs)  # the benchmark reports microseconds
+print("native drawing (build/plot_bench, least of 12): %.1f us" % native_us)
+
+work = tempfile.mkdtemp(prefix="kurvex-web-bench-")
+served = os.path.join(work, "www")
+shutil.copytree(os.path.join(web_tree, "site"), os.path.join(served, "site"))
+os.makedirs(os.path.join(served, "bench"))
+shutil.copy(os.path.join(web_tree, "bench", "web_plot_bench.wasm"), os.path.join(served, "bench"))
+shutil.copy(os.path.join(repo, "bench", "web_bench.html"), os.path.join(served, "bench"))
+server = web_cdp.SiteServer(served)
+browser = None
+try:
+    browser = web_cdp.Browser(work)
+    browser.open(server.url("bench/web_bench.html"))
+    result = json.loads(browser.wait_for("document.body.dataset.result", "the benchmark's result", timeout=120))
+    web_us = result["least_us"]
+    print("Chromium drawing (bench/web_bench.html, least of 12): %.1f us, %.2f times the native time"
+          % (web_us, web_us / native_us))
+    firsts = []
+    browser.call("Network.enable")
+    browser.call("Network.setCacheDisabled", cacheDisabled=True)
+    for n in range(7):
+        browser.open(server.url("site/index.html?load=%d" % n))
+        firsts.append(float(browser.wait_for("location.search === '?load=%d' && document.body &&"
+                                             " document.body.dataset.firstScreenMs" % n, "the first screen")))
+    firsts.sort()
+    print("first screen after navigation: least %.0f ms, median %.0f ms" % (firsts[0], firsts[len(firsts) // 2]))
+finally:
+    if browser:
+        browser.close()
+    server.close()
+    shutil.rmtree(work, ignore_errors=True)
