@@ -16,8 +16,8 @@ struct SixFormulas {
   const char* Text;
   double XMin, XMax;
 } const Formulas[] = {
-    {"X*SIN(X)", 0, 10},       {"6*COS(X/2)", -6, 12}, {"SQRT(X)*3", 0, 12},
-    {"X/2-4", -6, 4},          {"Y+Y2", 2, 8},         {"8*EXP(-X/4)", -2, 12},
+    {"X*SIN(X)", 0, 10}, {"6*COS(X/2)", -6, 12}, {"SQRT(X)*3", 0, 12},
+    {"X/2-4", -6, 4},    {"Y+Y2", 2, 8},         {"8*EXP(-X/4)", -2, 12},
 };
 
 plottest::PlotRig* Rig() {

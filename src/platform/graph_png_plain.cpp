@@ -90,9 +90,11 @@ void PutSymbol(BitWriter& w, int s) {
 constexpr int LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr int LengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr int DistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
-                                  193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr int DistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr int DistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                  33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                  1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr int DistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                   6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 void PutMatch(BitWriter& w, int length, int distance) {
   int l = 28;
@@ -155,7 +157,7 @@ std::string EncodeGraphPngPlain(const GraphSurface& g) {
   AppendBig32(header, GraphWidth);
   AppendBig32(header, GraphHeight);
   header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, deflate, no interlacing
-  std::string zlib = "\x78\x01";                       // deflate, 32 KB window, no dictionary
+  std::string zlib = "\x78\x01";                     // deflate, 32 KB window, no dictionary
   zlib += Deflate(raw, RowBytes);
   AppendBig32(zlib, Adler32(raw));
   std::string out = "\x89PNG\r\n\x1a\n";

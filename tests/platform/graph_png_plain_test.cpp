@@ -51,7 +51,9 @@ TEST(GraphPngPlain, HoldsThePixelsOfTheProgramsEncoder) {
          g.Palette[0] = 63;
          for (int y = 0; y < GraphHeight; ++y)
            for (int x = 0; x < GraphWidth; ++x)
-             g.Pixels[y][x] = static_cast<uint8_t>(y < 100 ? (x / 7) % 16 : y < 300 ? (x * 7 + y * 13) % 16 : (x ^ y) % 3);
+             g.Pixels[y][x] = static_cast<uint8_t>(y < 100   ? (x / 7) % 16
+                                                   : y < 300 ? (x * 7 + y * 13) % 16
+                                                             : (x ^ y) % 3);
        }},
       {"one-pixel-per-colour",
        [](GraphSurface& g) {

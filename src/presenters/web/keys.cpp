@@ -21,7 +21,9 @@ constexpr platform::KeyEvent Same{0, 0};  // Ctrl leaves the key as it is
 constexpr PressRow PressKeys[] = {
     {"Enter", {platform::ScanEnter, platform::CharEnter}, {platform::ScanEnter, 10}},
     {"NumpadEnter", {platform::ScanEnter, platform::CharEnter}, {platform::ScanEnter, 10}},
-    {"Backspace", {platform::ScanBackspace, platform::CharBackspace}, {platform::ScanBackspace, platform::CharCtrlBackspace}},
+    {"Backspace",
+     {platform::ScanBackspace, platform::CharBackspace},
+     {platform::ScanBackspace, platform::CharCtrlBackspace}},
     {"Escape", {platform::ScanEsc, platform::CharEsc}, Same},
     {"Tab", {platform::ScanTab, platform::CharTab}, Same},
     {"Home", {platform::ScanHome, 0}, {platform::ScanCtrlHome, 0}},
@@ -124,14 +126,9 @@ PageKey PcKeyOfPress(std::string_view code, std::string_view key, unsigned mods,
 bool PressKey(platform::Pc& pc, std::string_view code, std::string_view key, unsigned mods) {
   platform::KeyEvent pcKey{};
   switch (PcKeyOfPress(code, key, mods, pcKey)) {
-    case PageKey::Break:
-      platform::BreakRequested = 1;
-      return true;
-    case PageKey::Key:
-      platform::PushKey(pc, pcKey);
-      return true;
-    case PageKey::None:
-      return false;
+    case PageKey::Break: platform::BreakRequested = 1; return true;
+    case PageKey::Key: platform::PushKey(pc, pcKey); return true;
+    case PageKey::None: return false;
   }
   return false;
 }

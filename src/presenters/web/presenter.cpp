@@ -11,7 +11,7 @@ extern "C" {
 // `waitStarts` is 1 for the first picture of a key wait, 0 for the cursor's
 // blink during it.
 __attribute__((import_module("kurvex"), import_name("show"))) void KurvexShow(const uint32_t* rgba, int width,
-                                                                                int height, int waitStarts);
+                                                                              int height, int waitStarts);
 // Returns once a key is queued or a break is requested, at the latest after
 // `milliseconds`. The one call during which the page runs.
 __attribute__((import_module("kurvex"), import_name("wait_keys"))) void KurvexWaitKeys(int milliseconds);
