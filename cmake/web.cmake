@@ -44,8 +44,6 @@ function(kx_subsystem name)
   add_library(kx_${name} STATIC ${A_SOURCES})
   target_link_libraries(kx_${name} PUBLIC kx_state ${A_DEPS})
 endfunction()
-# Single cases that need a device file (/dev/full) that WASI cannot open.
-set(KX_WASM_CASE_SKIP_plotdevice PlotStream.AFailedWriteIsKeptAndNothingMoreReachesTheFile)
 foreach(sub IN ITEMS platform numtext compiler evaluator plotdevice console plotting control presenters/pixels presenters/web)
   file(GLOB ${sub}_SRC CONFIGURE_DEPENDS src/${sub}/*.cpp)
 endforeach()
@@ -127,10 +125,8 @@ add_library(kx_wasm_testkit STATIC tests/testkit/files.cpp tests/testkit/screen_
 target_include_directories(kx_wasm_testkit PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(kx_wasm_testkit PUBLIC kx_control kx_script kx_wasm_gtest)
 # A test file is left out by what it uses: a fork or a wait for a child,
-# libpng, a shell or hp2xx, or the file system operations.
-set(KX_WASM_TEST_NEEDS "sys/wait\\.h|fork\\(|png\\.h|hp2xx|RunShell|RunSession|std::filesystem::(recursive|copy)")
-# Single cases that need a device file (/dev/full) that WASI cannot open.
-set(KX_WASM_CASE_SKIP_plotdevice PlotStream.AFailedWriteIsKeptAndNothingMoreReachesTheFile)
+# libpng, a shell or hp2xx, the file system operations, or resource limits.
+set(KX_WASM_TEST_NEEDS "sys/wait\\.h|fork\\(|png\\.h|hp2xx|RunShell|RunSession|std::filesystem::(recursive|copy)|rlimit")
 foreach(sub IN ITEMS platform numtext compiler evaluator plotdevice console plotting control)
   file(GLOB tests CONFIGURE_DEPENDS tests/${sub}/*_test.cpp)
   foreach(t IN LISTS tests)
@@ -144,12 +140,11 @@ foreach(sub IN ITEMS platform numtext compiler evaluator plotdevice console plot
   target_link_libraries(wasm_test_${sub} PRIVATE kx_wasm_testkit)
   target_link_options(wasm_test_${sub} PRIVATE -Wl,-z,stack-size=1048576)
   add_test(NAME wasm.${sub} COMMAND ${KURVEX_NODE} --no-warnings ${CMAKE_SOURCE_DIR}/tests/wasm/run_wasi.mjs
-                                    $<TARGET_FILE:wasm_test_${sub}>
-                                    $<$<BOOL:${KX_WASM_CASE_SKIP_${sub}}>:--gtest_filter=-${KX_WASM_CASE_SKIP_${sub}}>)
+                                    $<TARGET_FILE:wasm_test_${sub}>)
 endforeach()
 
-# The drawing benchmark as a module of the page's kind (bench/web_bench.py).
-add_executable(web-plot-bench-raw bench/web_plot_bench.cpp)
+# The drawing benchmark as a module of the page's kind (bench/web/bench.py).
+add_executable(web-plot-bench-raw bench/web/plot_bench.cpp)
 target_include_directories(web-plot-bench-raw PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(web-plot-bench-raw PRIVATE kx_wasm_testkit)
 target_link_options(web-plot-bench-raw PRIVATE ${KX_WASM_LINK})

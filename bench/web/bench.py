@@ -3,14 +3,14 @@
 
 - kurvex.wasm's size, raw and after gzip -9 (at most 400 KB gzipped);
 - one drawing of the README's six formulas in headless Chromium
-  (bench/web_bench.html running web_plot_bench.wasm, the page's flags)
+  (bench/web/bench.html running web_plot_bench.wasm, the page's flags)
   against the native build's BM_PlotSixFormulas (build/plot_bench), both
   the least of 12 repetitions (within 1.5 times the native time);
 - the first screen: milliseconds from the page's navigation to the welcome
   screen on the canvas, served from 127.0.0.1 (within 300 ms), the least
   and the median of 7 loads.
 
-Usage: bench/web_bench.py [REPO] after ./test.sh (or ./run.sh --web and a
+Usage: bench/web/bench.py [REPO] after ./test.sh (or ./run.sh --web and a
 native build with its benchmarks). Runs with Debian's python3, which has
 python3-websocket."""
 import gzip
@@ -21,7 +21,7 @@ import subprocess
 import sys
 import tempfile
 
-repo = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+repo = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(repo, "tests", "e2e"))
 import web_cdp  # noqa: E402
 
@@ -42,15 +42,15 @@ served = os.path.join(work, "www")
 shutil.copytree(os.path.join(web_tree, "site"), os.path.join(served, "site"))
 os.makedirs(os.path.join(served, "bench"))
 shutil.copy(os.path.join(web_tree, "bench", "web_plot_bench.wasm"), os.path.join(served, "bench"))
-shutil.copy(os.path.join(repo, "bench", "web_bench.html"), os.path.join(served, "bench"))
+shutil.copy(os.path.join(repo, "bench", "web", "bench.html"), os.path.join(served, "bench"))
 server = web_cdp.SiteServer(served)
 browser = None
 try:
     browser = web_cdp.Browser(work)
-    browser.open(server.url("bench/web_bench.html"))
+    browser.open(server.url("bench/bench.html"))
     result = json.loads(browser.wait_for("document.body.dataset.result", "the benchmark's result", timeout=120))
     web_us = result["least_us"]
-    print("Chromium drawing (bench/web_bench.html, least of 12): %.1f us, %.2f times the native time"
+    print("Chromium drawing (bench/web/bench.html, least of 12): %.1f us, %.2f times the native time"
           % (web_us, web_us / native_us))
     firsts = []
     browser.call("Network.enable")

@@ -2,7 +2,7 @@
 // formulas (mode switch, sampling, evaluation, axes, tick marks, end
 // values, curves; the screen only), as plot_bench's BM_PlotSixFormulas
 // measures it natively, compiled to wasm with the page's flags and made
-// resumable as the page's module is. bench/web_bench.py runs it in
+// resumable as the page's module is. bench/web/bench.py runs it in
 // Chromium and compares it with the native figure.
 #include <chrono>
 #include <cstdlib>
