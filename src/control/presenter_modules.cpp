@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 #include <type_traits>
 
@@ -38,9 +40,19 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? "" : exe.substr(0, slash);
 }
 
+// Whether the loader's message says that memory ran out (a library's
+// segments could not be mapped), not that the module is unusable.
+bool LoaderOutOfMemory(const char* message) {
+  return message && (std::strstr(message, "failed to map segment") || std::strstr(message, "annot allocate memory"));
+}
+
 platform::Presenter* OpenFrom(const std::string& file, const char* entry) {
   void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) return nullptr;
+  if (!module) {
+    // Out of memory ends the program with its own report, as anywhere.
+    if (LoaderOutOfMemory(dlerror())) std::get_new_handler()();
+    return nullptr;
+  }
   auto open = reinterpret_cast<OpenFunction>(dlsym(module, entry));
   platform::Presenter* presenter = open ? open(KURVEX_VERSION, sizeof(platform::Pc)) : nullptr;
   // A presenter that opened keeps its module for the rest of the run.

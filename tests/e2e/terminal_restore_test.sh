@@ -3,7 +3,9 @@
 # cnorm (vt100, ansi, xterm-mono) the cursor is visible again after the
 # program ends, however it ends; with a stack of 128 KB, which the program
 # overflows, the crash handler (on a stack of its own) still gives the
-# terminal back.
+# terminal back; and under an address-space limit too small for the
+# presenter's libraries, the program ends with its own report (exit code
+# ENOMEM), never a library's abort or the claim that there is no terminal.
 # Usage: terminal_restore_test.sh KURVEX SOURCE-DIR
 set -uo pipefail
 KURVEX=$(realpath "$1")
@@ -77,4 +79,33 @@ case $rc in
   *) fail "a stack of 128 KB: exit code $rc" ;;
 esac
 expect_terminal_given_back "a stack of 128 KB (exit code $rc)"
+type_line clear
+
+# Address-space limits from where the program itself cannot be loaded (the
+# loader's message, exit code 127) to where it runs: in between, wherever
+# memory runs out (loading the presenter's module, ncurses, libchafa,
+# GLib), the program's own report.
+ran=0 reported=0
+for kb in $(seq 6000 500 18000); do
+  run_kurvex "prlimit --as=$((kb * 1024))"
+  for _ in $(seq 30); do
+    [ -s "$work/after" ] && break
+    screen | grep -q 'Velkommen' && break
+    sleep 0.1
+  done
+  [ -s "$work/after" ] || keys C-c
+  wait_end
+  case $rc in
+    0) ran=$((ran + 1)) ;;
+    12)
+      screen | grep -q '^KURVEX: ikke hukommelse nok$' || fail "$kb KB: exit code 12 without the report"
+      reported=$((reported + 1)) ;;
+    127) ;;
+    *) fail "an address space of $kb KB: exit code $rc" ;;
+  esac
+  ! screen | grep -qE 'ingen skærm|Out of memory|GLib' || fail "an address space of $kb KB: a library's message"
+  expect_terminal_given_back "an address space of $kb KB (exit code $rc)"
+  type_line clear
+done
+[ "$ran" -gt 0 ] && [ "$reported" -gt 0 ] || fail "the limits did not reach both ends: $ran runs, $reported reports"
 echo "ok"

@@ -17,6 +17,7 @@
 #include "platform/write_all.h"
 #include "presenters/terminal/colours.h"
 #include "presenters/terminal/key_decoder.h"
+#include "presenters/terminal/memory_guard.h"
 #include "presenters/terminal/picture.h"
 #include "presenters/terminal/probe.h"
 #include "presenters/terminal/screen.h"
@@ -72,6 +73,7 @@ enum class Shown : uint8_t { Nothing, Text, Picture, SizeRequest };
 class TerminalPresenter final : public platform::Presenter {
  public:
   bool Open();
+  bool OpenLibraries();
   void WaitForKeys(platform::Pc& pc) override;
   void Shutdown(platform::Pc& pc, int exitCode) override;
 
@@ -104,10 +106,23 @@ class TerminalPresenter final : public platform::Presenter {
   std::string KittyResetBytes;  // the reset bytes should the answer bring kitty images
 };
 
+// The libraries' start: memory that runs out in it ends the program with
+// its own report, the terminal given back.
 bool TerminalPresenter::Open() {
+  BeginLibraryStart(GiveTerminalBackNow);
+  const bool opened = OpenLibraries();
+  EndLibraryStart();
+  return opened;
+}
+
+bool TerminalPresenter::OpenLibraries() {
   std::setlocale(LC_ALL, "");
   if (!IsUtf8Locale()) std::setlocale(LC_ALL, "C.UTF-8");
-  if (!TerminalCanShowScreen(OutFd)) return false;
+  errno = 0;
+  if (!TerminalCanShowScreen(OutFd)) {
+    if (errno == ENOMEM) EndForNoMemory();  // not the terminal's fault
+    return false;
+  }
   StartTtyOut(Out, SendToTty, nullptr);
   // Before ncurses, so that ncurses installs no handlers of its own for these.
   InstallTerminalSignals(InFd, OutFd);
@@ -118,7 +133,11 @@ bool TerminalPresenter::Open() {
   // only its own answer may tell that it shows sixels.
   if (multiplexed) Pictures.Kind = PictureKind::Symbols;
   ProbeAnswer.reserve(PendingMax);
-  if (!StartCurses(Curses, Keys)) return false;
+  errno = 0;
+  if (!StartCurses(Curses, Keys)) {
+    if (errno == ENOMEM) EndForNoMemory();
+    return false;
+  }
   SetTerminalResetBytes(TerminalResetBytes(false, CursorShapes));
   KittyResetBytes = TerminalResetBytes(true, CursorShapes);
   ColourFacts facts = ReadColourFacts(Curses);

@@ -106,4 +106,6 @@ void RestoreSavedTtyModes() {
   if (Rescue.InFd >= 0 && Rescue.HaveModes) tcsetattr(Rescue.InFd, TCSAFLUSH, &Rescue.Modes);
 }
 
+void GiveTerminalBackNow() { GiveTerminalBack(); }
+
 }  // namespace terminal

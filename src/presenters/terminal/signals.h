@@ -19,5 +19,8 @@ void InstallTerminalSignals(int inFd, int outFd);
 void SetTerminalResetBytes(const std::string& bytes);
 // Puts the saved tty modes back (the normal way out does this after endwin).
 void RestoreSavedTtyModes();
+// Gives the terminal back as a handler does: the reset bytes, then the
+// saved tty modes (for a way out where ncurses cannot be asked).
+void GiveTerminalBackNow();
 
 }  // namespace terminal
