@@ -31,6 +31,9 @@ test_packages=(
   xterm imagemagick fonts-dejavu-core
   librsvg2-bin man-db dpkg-dev
   clang-format  # the layout check (version 14, as Debian 12 has it)
+  # the package test: Debian's checks of the package and of its desktop entry
+  lintian
+  desktop-file-utils
 )
 # The web page: the program cross-compiled to wasm32-wasi, made resumable.
 web_packages=(
@@ -94,7 +97,7 @@ if [ "$mode" = test ] || [ ! -f build/build.ninja ] ||
 fi
 if [ "$mode" = run ]; then
   # Quiet when there is nothing to do, so the program's screen comes at once.
-  cmake --build build --target kurvex kurvex-window | { grep -v -e '^ninja: no work to do' -e 'Re-checking globbed' || true; }
+  cmake --build build --target kurvex kurvex-window kurvex-files | { grep -v -e '^ninja: no work to do' -e 'Re-checking globbed' || true; }
 else
   cmake --build build
 fi
