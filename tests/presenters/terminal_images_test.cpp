@@ -337,7 +337,8 @@ TEST(TerminalImages, ReducedNoLineVanishesAndTextsStayWhole) {
       // Where the whole text would reach past the left edge, it starts there.
       const int rightLeft = std::max(0, static_cast<int>(std::lround((right.Left + right.Width) * f)) - right.Width);
       const int rightTop = static_cast<int>(std::lround((right.Top + right.Height / 2.0) * f - right.Height / 2.0));
-      const int centredLeft = static_cast<int>(std::lround((centred.Left + centred.Width / 2.0) * f - centred.Width / 2.0));
+      const int centredLeft = static_cast<int>(
+          std::lround((centred.Left + centred.Width / 2.0) * f - centred.Width / 2.0));
       const int centredTop = static_cast<int>(std::lround(centred.Top * f));
       struct Place {
         int Text, Left, Top;
