@@ -57,12 +57,25 @@ missing=()
 for p in "${packages[@]}"; do
   grep -qx "$p install ok installed" <<<"$status" || missing+=("$p")
 done
+# One line says what is installed; the package manager's own output goes to
+# a log, shown only when it fails.
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
+  mkdir -p build
+  log=$PWD/build/setup-packages.log
+  printf 'Installing %d Debian package(s): %s ... ' ${#missing[@]} "${missing[*]}"
   sudo_cmd=()
   [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # sudo asks for a password on the terminal itself, not through the log.
+  if { "${sudo_cmd[@]}" apt-get update -q &&
+    "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; } \
+    >"$log" 2>&1 </dev/null; then
+    echo "done"
+  else
+    echo "failed"
+    echo "tools/setup.sh: the package manager failed; its output is in $log, ending with:" >&2
+    tail -n 15 "$log" >&2
+    exit 1
+  fi
 fi
 
 # The web page's tree: configured once, then left to ninja.
