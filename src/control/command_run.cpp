@@ -194,8 +194,8 @@ DrawingOutcome DrawPrepared(const CommandLine& line, platform::Pc& pc, Run& run)
   }
   s.FormulaCount = static_cast<int16_t>(line.FormulaCount);
   if (DrawingOutcome o = SetOutput(run, line); o.Kind != OutcomeKind::Drawn) return o;
-  if (line.FormulaFile)
-    if (const WriteFailure failed = TrySaveFormulaFile(s, stream); failed.Error) return FileFault(pc, failed);
+  if (const WriteFailure failed = TryStartSave(s, stream, run.Save, line.FormulaFile); failed.Error)
+    return FileFault(pc, failed);
   if (const WriteFailure failed = DrawAndTrySave(s, pc, stream, run.Drawing, run.Save); failed.Error)
     return FileFault(pc, failed);
   return Drawn();

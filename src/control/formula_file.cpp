@@ -71,7 +71,7 @@ std::string FormulaFileName(const std::string& plotFileName) {
   return plotFileName.substr(0, plotFileName.find('.')) + FormulaFileExtension;
 }
 
-int WriteFormulaFile(const state::ProgramState& state, const std::string& name) {
+int WriteFormulaFile(const state::ProgramState& state, platform::SaveFile& file) {
   std::string bytes;
   for (int slot = 1; slot <= state.FormulaCount && slot <= state::SlotCount; ++slot) {
     bytes += static_cast<char>('0' + slot);
@@ -80,7 +80,7 @@ int WriteFormulaFile(const state::ProgramState& state, const std::string& name) 
     bytes += Cr;
     bytes += Lf;
   }
-  return platform::CreateByteFile(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  return platform::WriteSavePiece(file, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 void ReadTestFormulas(state::ProgramState& state) {

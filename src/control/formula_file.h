@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
 #include "state/program_state.h"
 
 namespace control {
@@ -16,9 +17,9 @@ constexpr uint8_t MissingCharacter = 0xAF;
 // The formula file that lies beside the plot file: the plot file's name up
 // to its first dot, followed by ".FKT".
 std::string FormulaFileName(const std::string& plotFileName);
-// Writes the formulas of this cycle as the file `name`, replacing it.
-// Returns 0, or the system's error number.
-int WriteFormulaFile(const state::ProgramState& state, const std::string& name);
+// Writes the formulas of this cycle to the save's formula file. Returns 0,
+// or the system's error number.
+int WriteFormulaFile(const state::ProgramState& state, platform::SaveFile& file);
 void ReadTestFormulas(state::ProgramState& state);
 
 }  // namespace control

@@ -90,7 +90,7 @@ void SavePromptAndDraw(Run& run, platform::Pc& pc) {
   const uint8_t ended = console::FieldEdit(pc, stream.PlotFileName, FileNameWidth);
   stream.PlotOutputOn = ended == platform::CharEnter && stream.PlotFileName.size() >= MinPlotNameLength;
   ChooseSave(run.Save, stream, plotdevice::DrawingFormatOfName(stream.PlotFileName), false);
-  if (stream.PlotOutputOn) SaveFormulaFile(s, stream, pc);
+  if (stream.PlotOutputOn) StartSave(s, stream, run.Save, true, pc);
   DrawAndSave(s, pc, stream, run.Drawing, run.Save);
 }
 

@@ -32,6 +32,7 @@ std::string WriteFailureReport(OutputFile file, const std::string& name, int err
 }
 
 void EndOnWriteFailure(platform::Pc& pc, OutputFile file, const std::string& name, int err) {
+  platform::RemovePendingFiles();  // a save's new files that did not take their places
   // Only a break ends the wait for a FIFO or a device that blocks the
   // write: the program ends as the break does, with no report.
   if (err == EINTR) platform::CheckBreak(pc);
@@ -42,27 +43,74 @@ void ChooseSave(DrawingSave& save, const plotdevice::PlotStream& stream, const p
                 bool toStdout) {
   save.Format = &format;
   platform::StartSaveFile(save.PlotFile, stream.PlotFileName, toStdout);
+  save.WithFormulas = false;
+  platform::StartSaveFile(save.FormulaFile, "", false);
 }
 
-WriteFailure TrySaveFormulaFile(const state::ProgramState& state, const plotdevice::PlotStream& stream) {
-  const std::string name = FormulaFileName(stream.PlotFileName);
-  return {OutputFile::FormulaFile, name, WriteFormulaFile(state, name)};
+namespace {
+
+// Both files given up: nothing of the save is left.
+WriteFailure Failed(DrawingSave& save, OutputFile file, const std::string& name, int err) {
+  platform::AbandonSaveFile(save.FormulaFile);
+  platform::AbandonSaveFile(save.PlotFile);
+  return {file, name, err};
 }
 
-void SaveFormulaFile(const state::ProgramState& state, const plotdevice::PlotStream& stream, platform::Pc& pc) {
-  const WriteFailure failed = TrySaveFormulaFile(state, stream);
+}  // namespace
+
+WriteFailure TryStartSave(const state::ProgramState& state, const plotdevice::PlotStream& stream, DrawingSave& save,
+                          bool withFormulas) {
+  save.WithFormulas = withFormulas;
+  const std::string formulaName = withFormulas ? FormulaFileName(stream.PlotFileName) : "";
+  platform::StartSaveFile(save.FormulaFile, formulaName, false);
+  if (withFormulas)
+    if (const int err = platform::OpenSaveFile(save.FormulaFile))
+      return Failed(save, OutputFile::FormulaFile, formulaName, err);
+  // A formula file that is a FIFO or a device is written and closed at
+  // once, as it always was: its reader may wait for its end before it opens
+  // the plot file.
+  const bool streamed = withFormulas && save.FormulaFile.Way == platform::SaveWay::Stream;
+  if (streamed) {
+    int err = WriteFormulaFile(state, save.FormulaFile);
+    if (err == 0) err = platform::CloseSaveFile(save.FormulaFile);
+    if (err != 0) return Failed(save, OutputFile::FormulaFile, formulaName, err);
+  }
+  if (const int err = platform::OpenSaveFile(save.PlotFile))
+    return Failed(save, OutputFile::PlotFile, stream.PlotFileName, err);
+  if (withFormulas && !streamed)
+    if (const int err = WriteFormulaFile(state, save.FormulaFile))
+      return Failed(save, OutputFile::FormulaFile, formulaName, err);
+  return {OutputFile::PlotFile, stream.PlotFileName, 0};
+}
+
+void StartSave(const state::ProgramState& state, const plotdevice::PlotStream& stream, DrawingSave& save,
+               bool withFormulas, platform::Pc& pc) {
+  const WriteFailure failed = TryStartSave(state, stream, save, withFormulas);
   if (failed.Error) EndOnWriteFailure(pc, failed.File, failed.Name, failed.Error);
 }
 
 WriteFailure TryCompleteSave(platform::Pc& pc, plotdevice::PlotStream& stream, const plotdevice::DrawingRecord& record,
                              DrawingSave& save) {
+  const std::string& plotName = stream.PlotFileName;
   // A write that failed while the stream filled is the one reported.
   int err = stream.WriteError;
   if (err == 0) err = save.Format->Writer(pc, stream, record, save.PlotFile);
   if (err == 0) err = platform::CloseSaveFile(save.PlotFile);
-  // The file holds only the start of the drawing.
-  if (err != 0) platform::AbandonSaveFile(save.PlotFile);
-  return {OutputFile::PlotFile, stream.PlotFileName, err};
+  if (err != 0) return Failed(save, OutputFile::PlotFile, plotName, err);
+  if (save.WithFormulas)
+    if ((err = platform::CloseSaveFile(save.FormulaFile)) != 0)
+      return Failed(save, OutputFile::FormulaFile, save.FormulaFile.Name, err);
+  // A break while the drawing was saved: no file takes its place.
+  if (platform::BreakRequested) {
+    Failed(save, OutputFile::PlotFile, plotName, EINTR);
+    platform::CheckBreak(pc);
+  }
+  platform::SaveFile* const files[] = {&save.FormulaFile, &save.PlotFile};
+  int failed = 0;
+  if ((err = platform::ReplaceSaveFiles(files, 2, failed)) != 0)
+    return failed == 0 ? Failed(save, OutputFile::FormulaFile, save.FormulaFile.Name, err)
+                       : Failed(save, OutputFile::PlotFile, plotName, err);
+  return {OutputFile::PlotFile, plotName, 0};
 }
 
 void CompleteSave(platform::Pc& pc, plotdevice::PlotStream& stream, const plotdevice::DrawingRecord& record,

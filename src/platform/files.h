@@ -12,33 +12,59 @@
 
 namespace platform {
 
-// Creates or replaces a file with the bytes. A regular file that was
-// created or emptied but could not take all the bytes is removed again:
-// what it held is gone already, and a part of the bytes is no file.
-int CreateByteFile(const std::string& name, const uint8_t* data, size_t size);
-// Appends the bytes; creates the file when it has vanished.
-int AppendByteFile(const std::string& name, const uint8_t* data, size_t size);
-// A file that a save writes piece by piece through one descriptor, held
-// open from the first piece to the close: the first piece opens it (a
-// regular file of the name is replaced), the later ones follow it; or
-// standard output, which takes every piece as it comes.
+// A file that a save writes, whole or not at all. Opening it, before
+// anything is written, settles the way:
+// - a regular file, or none yet, gets a new file beside it (beside the file
+//   a symbolic link finally points to, so the link stays a link), with the
+//   old file's permission bits; it takes the old file's place by a rename
+//   once the drawing is complete, and until then nothing else is touched;
+// - a regular file that may not be written fails as it always did, with
+//   its error number; one that has other hard links, or lies in a
+//   directory that may not be written, is written in place, emptied by the
+//   first piece;
+// - a FIFO, a device or standard output is opened once and written piece by
+//   piece through that one descriptor, never opened again by name (a
+//   directory fails here).
+// The pieces go through one descriptor from the first to the close. The new
+// file beside the target is removed by every end of the program before its
+// rename, a signal that ends it included.
+enum class SaveWay : uint8_t { Unopened, NewBeside, InPlace, Stream };
+
 struct SaveFile {
   std::string Name;  // code page 865; not used for standard output
   bool ToStdout;
-  int Fd;                  // -1 until the first piece opens the file
-  bool Regular;            // the file opened is a regular file
+  SaveWay Way;
+  int Fd;                  // -1 while not open
+  bool Written;            // in place: the first piece has emptied the file
+  bool Regular;            // the file written in place is a regular file
   uint64_t Device, Inode;  // which file that is
+  int Pending;             // a new file's place among the pending files, -1 for none
+  std::string NewPath;     // the new file beside the target
+  std::string TargetPath;  // the file it replaces (a link's final file)
 };
 
 void StartSaveFile(SaveFile& file, const std::string& name, bool toStdout);
-// Writes the piece; returns 0, or the system's error number.
+// Settles the way and opens the file; returns 0, or the system's error
+// number (nothing has been written then, and nothing is left).
+int OpenSaveFile(SaveFile& file);
+// Writes the piece; returns 0, or the system's error number. A file that
+// was never opened is opened in place by its first piece (made anew or
+// emptied).
 int WriteSavePiece(SaveFile& file, const uint8_t* data, size_t size);
-// Closes the file once every piece is written; returns 0, or the error
-// number of the close.
+// Closes the file once every piece is written, a new file beside its
+// target synced to the disk first; returns 0, or the error number.
 int CloseSaveFile(SaveFile& file);
-// Closes the file after a failure; a regular file that holds only a part
-// of the drawing is removed, as long as the name is still that file.
+// Puts the closed new files in their targets' places by renames that no
+// signal of those that end the program comes between. Returns 0, or the
+// error number of the rename that failed, with its file in `failed`.
+int ReplaceSaveFiles(SaveFile* const files[], int count, int& failed);
+// After a failure: closes the file; a new file beside its target is
+// removed, and a regular file written in place that holds only a part of
+// the drawing is removed as long as the name is still that file.
 void AbandonSaveFile(SaveFile& file);
+
+// Removes every new file not yet in its place. Safe in a signal handler.
+void RemovePendingFiles();
 
 // Reads the whole file; false when it is no regular file (a FIFO, a
 // terminal, a device or a directory is never waited for) or cannot be

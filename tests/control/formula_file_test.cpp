@@ -20,6 +20,21 @@ using namespace std::string_literals;
 
 namespace {
 
+// The formula file saved as the program saves it: opened, written, closed
+// and put in its place, or abandoned.
+int SaveFormulas(const state::ProgramState& state, const std::string& name) {
+  platform::SaveFile f{};
+  platform::StartSaveFile(f, name, false);
+  int err = platform::OpenSaveFile(f);
+  if (err == 0) err = control::WriteFormulaFile(state, f);
+  if (err == 0) err = platform::CloseSaveFile(f);
+  platform::SaveFile* const files[] = {&f};
+  int failed = -1;
+  if (err == 0) err = platform::ReplaceSaveFiles(files, 1, failed);
+  if (err != 0) platform::AbandonSaveFile(f);
+  return err;
+}
+
 // A fresh program state and PC, working inside a temporary directory that
 // is the current directory while the fixture lives.
 struct Fixture : testkit::PcFixture {
@@ -78,7 +93,7 @@ TEST(FormulaFile, WrittenBesideThePlotFile) {
     f.State->FormulaCount = static_cast<int16_t>(c.formulas.size());
     for (size_t i = 0; i < c.formulas.size(); ++i) f.State->Slots[i + 1].FormulaText = c.formulas[i];
     f.State->Slots[7].FormulaText = "NOT-WRITTEN";  // beyond FormulaCount
-    EXPECT_EQ(control::WriteFormulaFile(*f.State, control::FormulaFileName(c.plotFileName)), 0);
+    EXPECT_EQ(SaveFormulas(*f.State, control::FormulaFileName(c.plotFileName)), 0);
     EXPECT_EQ(FilesHere(), std::set<std::string>{c.fileName});
     EXPECT_EQ(Slurp(c.fileName), c.bytes);
   }
@@ -89,7 +104,7 @@ TEST(FormulaFile, AnExistingFileIsReplaced) {
   testkit::WriteFile("CURVES01.FKT", "1:OLD\r\n2:OLDER\r\n3:OLDEST\r\n");
   f.State->FormulaCount = 1;
   f.State->Slots[1].FormulaText = "NEW";
-  EXPECT_EQ(control::WriteFormulaFile(*f.State, control::FormulaFileName("CURVES01.HGL")), 0);
+  EXPECT_EQ(SaveFormulas(*f.State, control::FormulaFileName("CURVES01.HGL")), 0);
   EXPECT_EQ(Slurp("CURVES01.FKT"), "1:NEW\r\n");
 }
 
@@ -116,7 +131,7 @@ TEST(FormulaFile, WriteFailuresReturnTheErrorNumber) {
     f.State->FormulaCount = 1;
     f.State->Slots[1].FormulaText = "X";
     const std::string name = *c.name ? c.name : std::string(300, 'N') + ".FKT";
-    EXPECT_EQ(control::WriteFormulaFile(*f.State, name), c.err);
+    EXPECT_EQ(SaveFormulas(*f.State, name), c.err);
     EXPECT_EQ(FilesHere(), before);
   }
 }
@@ -201,7 +216,7 @@ TEST(FormulaFile, AWrittenFileLoadsBackIntoTheSameSlots) {
   Fixture f;
   f.State->FormulaCount = static_cast<int16_t>(formulas.size());
   for (size_t i = 0; i < formulas.size(); ++i) f.State->Slots[i + 1].FormulaText = formulas[i];
-  EXPECT_EQ(control::WriteFormulaFile(*f.State, control::FormulaFileName("CURVES01.HGL")), 0);
+  EXPECT_EQ(SaveFormulas(*f.State, control::FormulaFileName("CURVES01.HGL")), 0);
   std::filesystem::copy_file("CURVES01.FKT", "TESTCURV.FKT");
 
   auto loaded = std::make_unique<state::ProgramState>();

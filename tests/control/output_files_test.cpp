@@ -82,9 +82,10 @@ TEST(OutputFiles, AFailedWriteEndsTheProgramNamingTheFile) {
          control::EndOnWriteFailure(*r.Pc, control::OutputFile::FormulaFile, "PLOTT\x92R.FKT", ENOSPC);
        },
        ENOSPC, Report("Kan ikke skrive formelfilen PLOTT\xC3\x86R.FKT", ENOSPC)},
-      {"formula-file-saved", [] {}, [](SaveRig& r) { control::SaveFormulaFile(*r.State, *r.Stream, *r.Pc); }, 0, ""},
+      {"formula-file-saved", [] {}, [](SaveRig& r) { control::StartSave(*r.State, *r.Stream, r.Save, true, *r.Pc); }, 0,
+       ""},
       {"formula-file-not-saved", [] { ASSERT_EQ(mkdir("CURVES01.FKT", 0755), 0); },
-       [](SaveRig& r) { control::SaveFormulaFile(*r.State, *r.Stream, *r.Pc); }, EISDIR,
+       [](SaveRig& r) { control::StartSave(*r.State, *r.Stream, r.Save, true, *r.Pc); }, EISDIR,
        Report("Kan ikke skrive formelfilen CURVES01.FKT", EISDIR)},
       {"plot-file-closed", [] {}, [](SaveRig& r) { r.Complete(); }, 0, ""},
       {"plot-file-fails-at-the-close", [] { ASSERT_EQ(mkdir("CURVES01.HGL", 0755), 0); },
@@ -112,7 +113,7 @@ TEST(OutputFiles, AFailedWriteEndsTheProgramNamingTheFile) {
 TEST(OutputFiles, SavedFilesHoldTheFormulasAndTheDrawing) {
   const testkit::InTempDir here;
   const Ended ended = InChild(here.Dir.Path, [](SaveRig& r) {
-    control::SaveFormulaFile(*r.State, *r.Stream, *r.Pc);
+    control::StartSave(*r.State, *r.Stream, r.Save, true, *r.Pc);
     plotdevice::PlotLine(*r.Pc, *r.Stream, 0, 0, 0, 0);
     r.Complete();
   });

@@ -2,8 +2,8 @@
 # The files at their edges, in a real terminal: a save that waits for a FIFO
 # goes on waiting through a resize and ends at Ctrl+C as a break does (exit
 # code 0, no report); a file-size limit, a full disk end the program with
-# the report and the error number, the terminal given back and no half file
-# left; a TESTCURV.FKT that is no regular file never holds up the start.
+# the report and the error number, the terminal given back and nothing of
+# the save left; a TESTCURV.FKT that is no regular file never holds up the start.
 # Usage: terminal_file_limits_test.sh KURVEX SOURCE-DIR
 set -uo pipefail
 KURVEX=$(realpath "$1")
@@ -84,7 +84,7 @@ expect_terminal_given_back "FIFO with a late reader"
 tmux -L "$server" resize-window -t k -x 100 -y 30
 
 # A file that cannot take all its bytes: the report, the error number, the
-# terminal given back, no half file.
+# terminal given back, nothing of the save left.
 failing_save() {
   local id=$1 words=$2 want=$3 report=$4
   to_save "$id" "$words"
@@ -97,8 +97,7 @@ failing_save() {
 fresh
 failing_save "file-size limit in the plot file" "prlimit --fsize=4096" 27 \
   '^Kan ikke skrive plotfilen CURVES01.HGL: File too large$'
-[ ! -e "$run/CURVES01.HGL" ] || fail "a half plot file of $(stat -c %s "$run/CURVES01.HGL") bytes was left"
-[ "$(stat -c %s "$run/CURVES01.FKT")" = 12 ] || fail "the formula file is not whole"
+[ -z "$(ls -A "$run")" ] || fail "files left after the plot file failed: $(ls -A "$run")"
 
 fresh
 failing_save "file-size limit in the formula file" "prlimit --fsize=8" 27 \

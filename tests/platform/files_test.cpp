@@ -1,11 +1,13 @@
 // The PC's files at the edges: a test file is read only when it is a
-// regular file, and never waited for; a file that is made but cannot take
-// all its bytes is removed, while what is no regular file of the program's
-// own is left alone; an open or write that blocks on a FIFO waits through a
-// resize and ends only at a break.
+// regular file, and never waited for; a save is whole or not at all (a new
+// file beside the old one, renamed over it once complete, removed by a
+// failure or a signal), written in place where a rename cannot serve; an
+// open or write that blocks on a FIFO waits through a resize and ends only
+// at a break.
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -57,7 +60,7 @@ bool Get(const std::string& path, std::string& bytes) {
   return true;
 }
 
-bool Exists(const std::string& path) {
+[[maybe_unused]] bool Exists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
 }
@@ -130,82 +133,201 @@ TEST(PlatformFiles, AFifoWithAWriterIsNotWaitedFor) {
   EXPECT_EQ(got, ReadFalse);
 }
 
-// A file made anew whose bytes do not all fit (a file-size limit) is
-// removed; what the program did not make, or cannot be its half file, stays.
-TEST(PlatformFiles, AHalfMadeRegularFileIsRemoved) {
+// A whole save of one file, as the program makes it: opened (the way
+// settled), written, closed and put in its place; abandoned on a failure.
+int SaveWhole(const std::string& path, const std::string& data) {
+  platform::SaveFile f{};
+  platform::StartSaveFile(f, path, false);
+  int err = platform::OpenSaveFile(f);
+  if (err == 0) err = platform::WriteSavePiece(f, reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  if (err == 0) err = platform::CloseSaveFile(f);
+  platform::SaveFile* const files[] = {&f};
+  int failed = -1;
+  if (err == 0) err = platform::ReplaceSaveFiles(files, 1, failed);
+  if (err != 0) platform::AbandonSaveFile(f);
+  return err;
+}
+
+// The names in a directory, sorted, and what each is.
+std::string Listing(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string all;
+  for (const std::string& n : names) all += n + (std::filesystem::is_symlink(dir + "/" + n) ? "@ " : " ");
+  return all;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A save is whole or not at all: what does not fit leaves the old file as
+// it was and no other file; what fits replaces it whole, through a link
+// the file the link points to, with the old file's permission bits.
+TEST(PlatformFiles, ASaveIsWholeOrNotAtAll) {
   const std::string data = testkit::PatternBytes(5000);
   struct Case {
     const char* id;
     void (*make)(const std::string& path);  // what is at the name before
-    int (*write)(const std::string& path, const std::string& data);
+    size_t size;                            // of the data saved
     int err;
-    bool stays;
+    const char* listing;  // the directory afterwards
+    const char* target;   // the file that holds the result
+    const char* holds;    // "old", "new" or "" (none)
   } cases[] = {
-      {"new-file-cut-short", [](const std::string&) {},
-       [](const std::string& p, const std::string& d) {
-         return platform::CreateByteFile(p, reinterpret_cast<const uint8_t*>(d.data()), d.size());
-       },
-       EFBIG, false},
-      {"old-file-replaced-and-cut-short", [](const std::string& p) { Put(p, "old"); },
-       [](const std::string& p, const std::string& d) {
-         return platform::CreateByteFile(p, reinterpret_cast<const uint8_t*>(d.data()), d.size());
-       },
-       EFBIG, false},
-      {"fits", [](const std::string&) {},
-       [](const std::string& p, const std::string& d) {
-         return platform::CreateByteFile(p, reinterpret_cast<const uint8_t*>(d.data()), 4096);
-       },
-       0, true},
+      {"new-file-cut-short", [](const std::string&) {}, 5000, EFBIG, "", "P", ""},
+      {"new-file-fits", [](const std::string&) {}, 4096, 0, "P ", "P", "new"},
+      {"old-file-cut-short", [](const std::string& p) { Put(p, "old"); }, 5000, EFBIG, "P ", "P", "old"},
+      {"old-file-replaced", [](const std::string& p) { Put(p, "old"); }, 4096, 0, "P ", "P", "new"},
       // The open fails (no descriptor left): the old file was never touched.
-      {"old-file-not-opened", [](const std::string& p) { Put(p, "old"); },
-       [](const std::string& p, const std::string& d) {
+      {"no-descriptor-left",
+       [](const std::string& p) {
+         Put(p, "old");
          const rlimit none{0, 0};
-         if (setrlimit(RLIMIT_NOFILE, &none) != 0) return 121;
-         return platform::CreateByteFile(p, reinterpret_cast<const uint8_t*>(d.data()), d.size());
+         ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
        },
-       EMFILE, true},
-      // The file holds earlier pieces: whoever appends decides.
-      {"append-cut-short", [](const std::string& p) { Put(p, std::string(2048, 'a')); },
-       [](const std::string& p, const std::string& d) {
-         return platform::AppendByteFile(p, reinterpret_cast<const uint8_t*>(d.data()), d.size());
-       },
-       EFBIG, true},
-      // The user's link stays; only a file of the name itself is removed.
+       5000, EMFILE, "P ", "P", "old"},
       {"link-to-a-file-cut-short",
-       [](const std::string& p) { ASSERT_EQ(symlink((p + ".real").c_str(), p.c_str()), 0); },
-       [](const std::string& p, const std::string& d) {
-         return platform::CreateByteFile(p, reinterpret_cast<const uint8_t*>(d.data()), d.size());
+       [](const std::string& p) {
+         Put(p + ".real", "old");
+         ASSERT_EQ(symlink("P.real", p.c_str()), 0);
        },
-       EFBIG, true},
-      {"device", [](const std::string& p) { ASSERT_EQ(symlink("/dev/full", p.c_str()), 0); },
-       [](const std::string& p, const std::string& d) {
-         return platform::CreateByteFile(p, reinterpret_cast<const uint8_t*>(d.data()), d.size());
+       5000, EFBIG, "P@ P.real ", "P.real", "old"},
+      {"link-to-a-file-replaced",
+       [](const std::string& p) {
+         Put(p + ".real", "old");
+         ASSERT_EQ(symlink("P.real", p.c_str()), 0);
        },
-       ENOSPC, true},
+       4096, 0, "P@ P.real ", "P.real", "new"},
+      {"link-to-a-link-to-a-new-file",
+       [](const std::string& p) {
+         ASSERT_EQ(symlink("P.link", p.c_str()), 0);
+         ASSERT_EQ(symlink("P.real", (p + ".link").c_str()), 0);
+       },
+       4096, 0, "P@ P.link@ P.real ", "P.real", "new"},
+      {"device", [](const std::string& p) { ASSERT_EQ(symlink("/dev/full", p.c_str()), 0); }, 5000, ENOSPC, "P@ ", "",
+       ""},
+      {"directory", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); }, 10, EISDIR, "P ", "", ""},
+      // The name is F/P, with F a regular file.
+      {"under-a-regular-file", [](const std::string& p) { Put(p.substr(0, p.size() - 1) + "F", "x"); }, 10, ENOTDIR,
+       "F ", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     const Scratch dir;
-    const std::string path = dir / "CURVES01.HGL";
-    c.make(path);
+    std::string path = dir / "P";
+    if (std::string(c.id) == "under-a-regular-file") path = dir / "F/P";
+    const std::string piece = data.substr(0, c.size);
     const int err = InChild([&] {
       platform::IgnoreWriteSignals();
+      c.make(dir / "P");
       const rlimit limit{4096, 4096};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 121;
-      return c.write(path, data);
+      return SaveWhole(path, piece);
     });
     EXPECT_EQ(err, c.err);
-    EXPECT_EQ(Exists(path), c.stays);
+    EXPECT_EQ(Listing(dir.Path), c.listing);
+    std::string bytes;
+    if (*c.holds) {
+      ASSERT_TRUE(Get(dir / c.target, bytes));
+      EXPECT_TRUE(bytes == (std::string(c.holds) == "old" ? "old" : piece)) << bytes.size() << " bytes";
+    }
   }
-  // What fits is written whole.
+}
+
+TEST(PlatformFiles, TheNewFileKeepsTheOldOnesPermissionBits) {
   const Scratch dir;
-  std::string bytes;
+  Put(dir / "P", "old");
+  ASSERT_EQ(chmod((dir / "P").c_str(), 0640), 0);
+  ASSERT_EQ(InChild([&] { return SaveWhole(dir / "P", "new"); }), 0);
+  EXPECT_EQ(ModeOf(dir / "P"), 0640u);
+  // A file made anew gets what the process' mask leaves of 0666.
   ASSERT_EQ(InChild([&] {
-              return platform::CreateByteFile(dir / "F", reinterpret_cast<const uint8_t*>(data.data()), data.size());
+              umask(027);
+              return SaveWhole(dir / "N", "new");
             }),
             0);
-  ASSERT_TRUE(Get(dir / "F", bytes));
-  EXPECT_TRUE(bytes == data);
+  EXPECT_EQ(ModeOf(dir / "N"), 0640u);
+}
+
+// A file with another hard link is written in place, so that the other
+// name sees the new drawing too (a rename would leave it the old one).
+TEST(PlatformFiles, AFileWithOtherHardLinksIsWrittenInPlace) {
+  const Scratch dir;
+  Put(dir / "P", "an old drawing, longer than the new");
+  ASSERT_EQ(link((dir / "P").c_str(), (dir / "Q").c_str()), 0);
+  ASSERT_EQ(InChild([&] { return SaveWhole(dir / "P", "new"); }), 0);
+  std::string p, q;
+  ASSERT_TRUE(Get(dir / "P", p));
+  ASSERT_TRUE(Get(dir / "Q", q));
+  EXPECT_EQ(p, "new");
+  EXPECT_EQ(q, "new");
+  EXPECT_EQ(Listing(dir.Path), "P Q ");
+}
+
+// As a user without root's rights (the process drops them when it has
+// them): a write-protected file fails with EACCES and stays as it was; a
+// writable file in a directory that may not be written is written in
+// place, as no new file can be made beside it.
+TEST(PlatformFiles, WhatMayNotBeWrittenFailsAndADirectoryNotWritableIsWrittenInPlace) {
+  const Scratch dir;
+  const uid_t user = geteuid() == 0 ? 65534 : geteuid();
+  const gid_t group = geteuid() == 0 ? 65534 : getegid();
+  Put(dir / "PROTECTED", "old");
+  Put(dir / "WRITABLE", "old");
+  ASSERT_EQ(chown((dir / "PROTECTED").c_str(), user, group), 0);
+  ASSERT_EQ(chown((dir / "WRITABLE").c_str(), user, group), 0);
+  ASSERT_EQ(chmod((dir / "PROTECTED").c_str(), 0444), 0);
+  ASSERT_EQ(chmod((dir / "WRITABLE").c_str(), 0644), 0);
+  ASSERT_EQ(chmod(dir.Path.c_str(), 0555), 0);  // nobody may make a file in it but root
+  auto asUser = [&](const std::string& name) {
+    return InChild([&] {
+      if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(group) != 0 || setuid(user) != 0)) return 122;
+      return SaveWhole(dir / name, "new");
+    });
+  };
+  EXPECT_EQ(asUser("PROTECTED"), EACCES);
+  EXPECT_EQ(asUser("WRITABLE"), 0);
+  ASSERT_EQ(chmod(dir.Path.c_str(), 0755), 0);
+  std::string bytes;
+  ASSERT_TRUE(Get(dir / "PROTECTED", bytes));
+  EXPECT_EQ(bytes, "old");
+  ASSERT_TRUE(Get(dir / "WRITABLE", bytes));
+  EXPECT_EQ(bytes, "new");
+  EXPECT_EQ(Listing(dir.Path), "PROTECTED WRITABLE ");
+}
+
+// A signal that ends the process while the new file is written removes it
+// (here the process has no handler of its own: the file's guard takes the
+// signal and then ends the process by it).
+TEST(PlatformFiles, ASignalThatEndsTheProcessRemovesTheNewFile) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    const Scratch dir;
+    Put(dir / "P", "old");
+    const pid_t child = fork();
+    if (child == 0) {
+      alarm(20);
+      platform::SaveFile f{};
+      platform::StartSaveFile(f, dir / "P", false);
+      if (platform::OpenSaveFile(f) != 0) _exit(121);
+      platform::WriteSavePiece(f, reinterpret_cast<const uint8_t*>("half"), 4);
+      for (;;) pause();
+    }
+    // Until the new file is there.
+    for (int i = 0; i < 500 && Listing(dir.Path) == "P "; ++i) usleep(10000);
+    EXPECT_NE(Listing(dir.Path), "P ");
+    kill(child, sig);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(Listing(dir.Path), "P ");
+    std::string bytes;
+    ASSERT_TRUE(Get(dir / "P", bytes));
+    EXPECT_EQ(bytes, "old");
+  }
 }
 
 // The child's view of the signals, as the terminal installs them: the
@@ -271,7 +393,7 @@ TEST(PlatformFiles, ABlockedOpenOrWriteWaitsThroughAResizeAndEndsAtABreak) {
       Install(SIGINT, OnBreak);
       Install(SIGWINCH, OnResize);
       Outcome out;
-      out.Err = platform::CreateByteFile(fifo, reinterpret_cast<const uint8_t*>(data.data()), data.size());
+      out.Err = SaveWhole(fifo, data);
       out.Resizes = Resizes;
       if (write(report[1], &out, sizeof out) != sizeof out) _exit(1);
       _exit(0);

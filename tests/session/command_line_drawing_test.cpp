@@ -301,8 +301,11 @@ TEST(CommandLineDrawing, FileThatCannotBeWrittenEndsWithItsErrorNumber) {
   } cases[] = {
       {"directory-in-the-way", "PLOT.SVG", false, [](const std::string& d) { mkdir((d + "/PLOT.SVG").c_str(), 0755); },
        EISDIR, "Kan ikke skrive plotfilen PLOT.SVG: ", "PLOT.SVG "},
-      {"formula-file-first", "PLOT.PNG", true, [](const std::string& d) { mkdir((d + "/PLOT.PNG").c_str(), 0755); },
-       EISDIR, "Kan ikke skrive plotfilen PLOT.PNG: ", "PLOT.FKT PLOT.PNG "},
+      // Both files are checked before either is written: no formula file
+      // is left of a save whose plot file fails.
+      {"no-formula-file-without-the-plot", "PLOT.PNG", true,
+       [](const std::string& d) { mkdir((d + "/PLOT.PNG").c_str(), 0755); }, EISDIR,
+       "Kan ikke skrive plotfilen PLOT.PNG: ", "PLOT.PNG "},
       {"formula-file-in-the-way", "PLOT.HGL", true,
        [](const std::string& d) { mkdir((d + "/PLOT.FKT").c_str(), 0755); }, EISDIR,
        "Kan ikke skrive formelfilen PLOT.FKT: ", "PLOT.FKT "},

@@ -332,7 +332,7 @@ TEST(DrawingFormats, PictureThatCannotBeWrittenEndsTheProgramAsAPlotFile) {
     const SessionResult r = RunSession(EntryKeys(d) + SaveAsKeys(c.name) + "s", dir.Path);
     EXPECT_EQ(r.ExitCode, c.exitCode);
     EXPECT_EQ(r.Stderr, std::string("Kan ikke skrive plotfilen ") + c.name + ": " + std::strerror(c.exitCode) + "\n");
-    EXPECT_TRUE(FileExists(dir.Path + "/PLOT.FKT")) << "the formula file is written first";
+    EXPECT_FALSE(FileExists(dir.Path + "/PLOT.FKT")) << "a formula file without its picture";
     EXPECT_FALSE(FileExists(dir.Path + "/CURVES01.HGL"));
   }
 }

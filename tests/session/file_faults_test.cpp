@@ -34,7 +34,7 @@ TEST(FileFaults, UnwritableOutputFilesEndTheProgramWithTheirErrorNumber) {
     void (*prepare)(const std::string& dir);
     int exitCode;
     const char* namedInReport;  // the file the message names
-    const char* formulaFile;    // written before the plot file fails, or ""
+    const char* formulaFile;    // that a save whose plot file fails must not leave, or ""
   } cases[] = {
       {"plot-file-is-a-directory", "DIR.HGL", [](const std::string& d) { mkdir((d + "/DIR.HGL").c_str(), 0755); },
        EISDIR, "DIR.HGL", "DIR.FKT"},
@@ -56,7 +56,7 @@ TEST(FileFaults, UnwritableOutputFilesEndTheProgramWithTheirErrorNumber) {
     EXPECT_EQ(r.ExitCode, c.exitCode) << c.id << ": " << r.Stderr;
     EXPECT_NE(r.Stderr.find(c.namedInReport), std::string::npos) << c.id << ": " << r.Stderr;
     if (*c.formulaFile) {
-      EXPECT_TRUE(FileExists(dir.Path + "/" + c.formulaFile)) << c.id;
+      EXPECT_FALSE(FileExists(dir.Path + "/" + c.formulaFile)) << c.id;
     }
   }
 }
@@ -120,8 +120,9 @@ Picture LastPicture(const SessionResult& r) {
 }
 
 // A plot file that fills up while the curves are drawn ends the program at
-// that moment: the half file is removed, and the screen was drawn only as
-// far as the file was written; a larger room lets the drawing come further.
+// that moment: the earlier plot and formula files are as they were, no
+// other file is left, and the screen was drawn only as far as the file was
+// written; a larger room lets the drawing come further.
 // (Every limit leaves room for the snapshots of the session.)
 TEST(FileFaults, PlotFileFillingUpWhileDrawingStopsTheDrawingThere) {
   std::string keys = "x";
@@ -140,13 +141,17 @@ TEST(FileFaults, PlotFileFillingUpWhileDrawingStopsTheDrawingThere) {
     SCOPED_TRACE(limit);
     ASSERT_LT(limit, wholePlot.size());
     FileSizeLimit = limit;
-    const SessionResult r = RunSession(keys, "", LimitFileSize);
+    const TempDir dir;
+    WriteFile(dir.Path + "/P.HGL", "an earlier plot");
+    WriteFile(dir.Path + "/P.FKT", "1:EARLIER\r\n");
+    const SessionResult r = RunSession(keys, dir.Path, LimitFileSize);
     EXPECT_EQ(r.ExitCode, EFBIG);
     EXPECT_EQ(r.Stderr, std::string("Kan ikke skrive plotfilen P.HGL: ") + std::strerror(EFBIG) + "\n");
-    std::string formulas;
-    EXPECT_FALSE(FileExists(r.Dir + "/P.HGL")) << "the half plot file is left";
-    ASSERT_TRUE(ReadFile(r.Dir + "/P.FKT", formulas));
-    EXPECT_EQ(formulas, wholeFormulas);
+    std::string plot, formulas;
+    ASSERT_TRUE(ReadFile(dir.Path + "/P.HGL", plot));
+    ASSERT_TRUE(ReadFile(dir.Path + "/P.FKT", formulas));
+    EXPECT_EQ(plot, "an earlier plot");
+    EXPECT_EQ(formulas, "1:EARLIER\r\n");
     const Picture picture = LastPicture(r);
     ASSERT_EQ(picture.Width, 640u);
     const int apart = PixelsApart(picture, wholePicture);

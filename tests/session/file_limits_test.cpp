@@ -1,5 +1,5 @@
 // The whole program against the edges of its files: a file-size limit
-// ends it with EFBIG and leaves no half file; a TESTCURV.FKT that is no
+// ends it with EFBIG and leaves the earlier files as they were; a TESTCURV.FKT that is no
 // regular file is no test file and never holds up the start; plot and
 // formula file names that are FIFOs give a reader that reads everything
 // the same bytes as the files would hold.
@@ -10,9 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/process_guard.h"
 #include "session/format_drawings.h"
@@ -57,33 +60,51 @@ void EndAHang() {
 
 std::string Report(const std::string& start) { return start + ": " + std::strerror(EFBIG) + "\n"; }
 
-TEST(FileLimits, AFileSizeLimitEndsTheProgramWithEfbigAndNoHalfFile) {
+// The files of a session's directory but its snapshots and its standard
+// error, sorted.
+std::string FilesLeft(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    if (n.rfind("snap-", 0) != 0 && n != "stderr.txt") names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  std::string all;
+  for (const std::string& n : names) all += n + " ";
+  return all;
+}
+
+// Whichever file meets the limit, the earlier plot and formula files are
+// left as they were, and nothing else.
+TEST(FileLimits, AFileSizeLimitEndsTheProgramWithEfbigAndLeavesTheEarlierFiles) {
   std::string plot, formulas;
   ASSERT_NO_FATAL_FAILURE(SaveWhole(plot, formulas));
   struct Case {
     const char* id;
     rlim_t limit;
     std::string report;
-    bool formulaFileWhole;  // else no formula file
   } cases[] = {
       // The session's standard error is a file under the same limit.
-      {"formula-file-cut-short", 60, Report("Kan ikke skrive formelfilen P.FKT"), false},
-      {"first-piece-of-the-plot-file", 1000, Report("Kan ikke skrive plotfilen P.HGL"), true},
-      {"a-later-piece", 4096, Report("Kan ikke skrive plotfilen P.HGL"), true},
+      {"formula-file-cut-short", 60, Report("Kan ikke skrive formelfilen P.FKT")},
+      {"first-piece-of-the-plot-file", 1000, Report("Kan ikke skrive plotfilen P.HGL")},
+      {"a-later-piece", 4096, Report("Kan ikke skrive plotfilen P.HGL")},
   };
   ASSERT_GT(formulas.size(), 60u);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     FileSizeLimit = c.limit;
-    const SessionResult r = RunSession(SixFormulasSavedAs("P.HGL"), "", LimitFileSize);
+    const TempDir dir;
+    WriteFile(dir.Path + "/P.HGL", "an earlier plot");
+    WriteFile(dir.Path + "/P.FKT", "1:EARLIER\r\n");
+    const SessionResult r = RunSession(SixFormulasSavedAs("P.HGL"), dir.Path, LimitFileSize);
     EXPECT_EQ(r.ExitCode, EFBIG);
     EXPECT_EQ(r.Stderr, c.report);
-    EXPECT_FALSE(FileExists(r.Dir + "/P.HGL"));
-    std::string saved;
-    EXPECT_EQ(ReadFile(r.Dir + "/P.FKT", saved), c.formulaFileWhole);
-    if (c.formulaFileWhole) {
-      EXPECT_EQ(saved, formulas);
-    }
+    std::string savedPlot, savedFormulas;
+    EXPECT_TRUE(ReadFile(dir.Path + "/P.HGL", savedPlot));
+    EXPECT_TRUE(ReadFile(dir.Path + "/P.FKT", savedFormulas));
+    EXPECT_EQ(savedPlot, "an earlier plot");
+    EXPECT_EQ(savedFormulas, "1:EARLIER\r\n");
+    EXPECT_EQ(FilesLeft(dir.Path), "P.FKT P.HGL ");
   }
 }
 
@@ -144,11 +165,8 @@ TEST(FileLimits, ATestFileThatIsNoRegularFileIsNoTestFile) {
 }
 
 // A reader of the two FIFOs in a child process: the formula file to its
-// end, then the plot file up to its closing "SP0;PU0,0;". The plot file is
-// opened anew for each piece, so the reader keeps the FIFO open throughout
-// (a writer end of its own, so that it sees no end between the pieces):
-// a reader that closed at each end could miss the next open, whose write
-// would then fail with EPIPE. What it read goes into regular files.
+// end, then the plot file up to its closing "SP0;PU0,0;". What it read goes
+// into regular files.
 pid_t StartFifoReader(const std::string& dir) {
   const pid_t reader = fork();
   if (reader != 0) return reader;
@@ -159,8 +177,7 @@ pid_t StartFifoReader(const std::string& dir) {
   if (fkt < 0) _exit(1);
   for (ssize_t n; (n = read(fkt, buf, sizeof buf)) > 0;) formulas.append(buf, static_cast<size_t>(n));
   const int hgl = open((dir + "/P.HGL").c_str(), O_RDONLY | O_CLOEXEC);
-  const int held = open((dir + "/P.HGL").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (hgl < 0 || held < 0) _exit(2);
+  if (hgl < 0) _exit(2);
   const std::string trailer = "SP0;PU0,0;";
   while (plot.size() < trailer.size() || plot.compare(plot.size() - trailer.size(), trailer.size(), trailer) != 0) {
     const ssize_t n = read(hgl, buf, sizeof buf);

@@ -40,7 +40,7 @@ TEST(PlotFileSession, FileThatCannotBeCreatedEndsTheProgram) {
     SessionResult r = RunSession(keys, dir.Path);
     EXPECT_EQ(r.ExitCode, EISDIR);
     EXPECT_EQ(r.Stderr, std::string("Kan ikke skrive plotfilen ") + c.directory + ": " + std::strerror(EISDIR) + "\n");
-    EXPECT_TRUE(FileExists(dir.Path + "/" + c.formulaFile)) << "the formula file is written first";
+    EXPECT_FALSE(FileExists(dir.Path + "/" + c.formulaFile)) << "a formula file without its plot file";
     EXPECT_FALSE(FileExists(dir.Path + "/PLOTFILE.HPG"));
   }
 }

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/keyboard.h"
 
 namespace terminal {
@@ -31,6 +32,8 @@ struct TerminalRescue {
 TerminalRescue Rescue;
 
 void GiveTerminalBack() {
+  // A save's new file that has not taken its place goes with the program.
+  platform::RemovePendingFiles();
   if (Rescue.OutFd < 0) return;
   const char* p = Rescue.Reset;
   ssize_t left = Rescue.ResetLength;
