@@ -159,6 +159,14 @@ check drawing "$work/now.xwd" "$golden_x_sin_x" || fail "the window's drawing is
 xdotool windowsize "$wid" 1000 700
 await "the drawing at factor 1 in a smaller window" drawing SHOT
 check drawing "$work/now.xwd" | grep -q "factor 1, top left (180, 110)," || fail "the drawing is not centred"
+# Below the minimum size (no window manager here keeps to it) the whole
+# drawing is shown scaled down, never a cut corner of it.
+for size in "500 300" "639 479" "320 600"; do
+  # shellcheck disable=SC2086
+  xdotool windowsize "$wid" $size
+  await "the whole drawing in a $size window" scaled SHOT "$golden_x_sin_x"
+done
+xdotool windowsize "$wid" 1000 700
 
 # F1 on the drawing returns to the formulas, kept; the text screen is now
 # centred in the smaller window. Esc keeps the formula as it was.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads screenshots of the KURVEX window (xwd files) the way a user looks
 at them: the text screen cell by cell against the 8 x 16 font, the drawing
-pixel by pixel.
+pixel by pixel. A screenshot is an xwd file (X11) or a binary PPM (grim on
+Wayland).
 
   window_shot.py text SHOT FONT              print the 25 rows as read
   window_shot.py expect SHOT FONT ROW COL TEXT
@@ -11,6 +12,11 @@ pixel by pixel.
   window_shot.py drawing SHOT [GOLDEN]       the drawing of X*SIN(X) on 0..10; with
                                              GOLDEN (a PNG of the graphics surface)
                                              every pixel equals it
+  window_shot.py scaled SHOT GOLDEN         the window is smaller than the drawing
+                                             and shows all of it scaled down: every
+                                             pixel the GOLDEN pixel under its centre,
+                                             letterboxed in black
+  window_shot.py size SHOT                   print the screenshot's size
   window_shot.py glyphs FONT CODE...         the font has a glyph of its own for
                                              each code (not blank, not the one
                                              that stands in for missing ones)
@@ -47,10 +53,13 @@ class Fail(Exception):
 
 
 class Shot:
-    """An xwd screenshot of a window: width, height and 0xRRGGBB pixels."""
+    """A screenshot of a window: width, height and 0xRRGGBB pixels."""
 
     def __init__(self, path):
         data = open(path, "rb").read()
+        if data[:2] == b"P6":
+            self.read_ppm(path, data)
+            return
         h = struct.unpack(">25I", data[:100])
         header_size, fmt, depth, self.w, self.h = h[0], h[2], h[3], h[4], h[5]
         byte_order, bpp, bytes_per_line, ncolors = h[7], h[11], h[12], h[19]
@@ -71,6 +80,26 @@ class Shot:
             else:
                 self.px.append([(((p & masks[0]) >> shifts[0]) << 16) | (((p & masks[1]) >> shifts[1]) << 8)
                                 | ((p & masks[2]) >> shifts[2]) for p in row])
+
+    def read_ppm(self, path, data):
+        fields, pos = [], 2
+        while len(fields) < 3:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            if data[pos:pos + 1] == b"#":
+                pos = data.index(b"\n", pos)
+                continue
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(int(data[pos:end]))
+            pos = end
+        self.w, self.h, maxval = fields
+        if maxval != 255:
+            raise Fail("%s: expected 8 bits a channel" % path)
+        raw = data[pos + 1:pos + 1 + self.w * self.h * 3]
+        self.px = [[(raw[i] << 16) | (raw[i + 1] << 8) | raw[i + 2] for i in range(y * self.w * 3, (y + 1) * self.w * 3, 3)]
+                   for y in range(self.h)]
 
     def fit(self, iw, ih):
         f = max(1, min(self.w // iw, self.h // ih))
@@ -275,6 +304,33 @@ def cmd_drawing(shot, golden=None):
     print("drawing at factor %d, top left (%d, %d), %d cyan pixels" % (f, left, top, len(cyan)))
 
 
+def cmd_scaled(shot, golden):
+    s = Shot(shot)
+    if s.w >= GRAPH_W and s.h >= GRAPH_H:
+        raise Fail("the window is %dx%d, not smaller than the drawing" % (s.w, s.h))
+    # The largest size of the drawing's proportions that fits, centred.
+    if s.w * GRAPH_H <= s.h * GRAPH_W:
+        pw, ph = s.w, s.w * GRAPH_H // GRAPH_W
+    else:
+        pw, ph = s.h * GRAPH_W // GRAPH_H, s.h
+    left, top = (s.w - pw) // 2, (s.h - ph) // 2
+    want = read_png(golden)
+    for y in range(s.h):
+        for x in range(s.w):
+            inside = left <= x < left + pw and top <= y < top + ph
+            p = want[(2 * (y - top) + 1) * GRAPH_H // (2 * ph)][(2 * (x - left) + 1) * GRAPH_W // (2 * pw)] \
+                if inside else BLACK
+            if s.px[y][x] != p:
+                raise Fail("pixel (%d, %d) of the %dx%d window is %06X, not %06X of the drawing scaled down to %dx%d"
+                           % (x, y, s.w, s.h, s.px[y][x], p, pw, ph))
+    print("the whole drawing scaled down to %dx%d at (%d, %d)" % (pw, ph, left, top))
+
+
+def cmd_size(shot):
+    s = Shot(shot)
+    print("%d %d" % (s.w, s.h))
+
+
 def cmd_glyphs(font, *codes):
     glyphs = load_font(font)
     uses = {}
@@ -319,7 +375,8 @@ def cmd_close(window):
 
 
 COMMANDS = {"text": cmd_text, "expect": cmd_expect, "clean": cmd_clean, "blink": cmd_blink,
-            "drawing": cmd_drawing, "glyphs": cmd_glyphs, "close": cmd_close}
+            "drawing": cmd_drawing, "scaled": cmd_scaled, "size": cmd_size, "glyphs": cmd_glyphs,
+            "close": cmd_close}
 
 if __name__ == "__main__":
     try:

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/cp865.h"
 #include "platform/pc.h"
 #include "presenters/pixels/frame.h"
 #include "presenters/pixels/screen_image.h"
@@ -24,8 +25,9 @@ namespace {
 
 const char* const WindowTitle = "KURVEX";
 // The one line on standard error when the display goes away under the
-// window (the compositor or X server ended, the connection broke).
-const char* const DisplayLostMessage = "kurvex: the display went away: the window is gone";
+// window (the compositor or X server ended, the connection broke); code
+// page 865.
+constexpr char DisplayLostText[] = "kurvex: forbindelsen til sk\x91rmen er tabt: vinduet er lukket";
 constexpr Uint32 CursorBlinkMs = 266;  // the cursor is shown, then hidden, this long each
 // A compositor that does not answer the probe within this is not used.
 constexpr int WaylandProbeMs = 1500;
@@ -54,7 +56,7 @@ void NoteBreak(int) { platform::BreakRequested = 1; }
 
 [[noreturn]] void EndAtLostDisplay(platform::Pc& pc) {
   ThePresenter.Lost = true;
-  platform::EndProgram(pc, 1, DisplayLostMessage);
+  platform::EndProgram(pc, 1, platform::Cp865ToUtf8(DisplayLostText));
 }
 
 // Xlib ends the process itself once a broken connection's handler returns:
@@ -65,16 +67,24 @@ int OnX11IoError(void*) {
   std::exit(1);
 }
 
-// SDL loads Xlib at run time; the handler is set through the library it
+int IgnoreX11Error(void*, void*) { return 0; }
+
+// SDL loads Xlib at run time; handlers are set through the library it
 // loaded, so that the module need not link Xlib.
-void CatchLostX11Display() {
+void SetX11Handler(const char* setter, void* handler) {
   void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
   if (!xlib) return;
-  using Handler = int (*)(void*);
-  using SetHandler = Handler (*)(Handler);
-  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(OnX11IoError);
+  using SetHandler = void* (*)(void*);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(xlib, setter))) set(handler);
   dlclose(xlib);
 }
+
+void CatchLostX11Display() { SetX11Handler("XSetIOErrorHandler", reinterpret_cast<void*>(&OnX11IoError)); }
+
+// On the way out SDL may still wake its own event wait with a message to
+// the window it has just destroyed; Xlib's default handler would turn the
+// server's late error into exit code 1.
+void IgnoreX11ErrorsFromNowOn() { SetX11Handler("XSetErrorHandler", reinterpret_cast<void*>(&IgnoreX11Error)); }
 
 bool StartVideo(VideoDriver driver) {
   if (driver == VideoDriver::Wayland && !WaylandCompositorUsable(std::getenv("WAYLAND_DISPLAY"), WaylandProbeMs))
@@ -216,6 +226,7 @@ void WindowPresenter::WaitForKeys(platform::Pc& pc) {
 void WindowPresenter::Shutdown(platform::Pc&, int) {
   // A display that is gone is not talked to again.
   if (Lost) return;
+  if (Driver == VideoDriver::X11) IgnoreX11ErrorsFromNowOn();
   CloseWaylandCanvas(Wayland);
   Wayland = nullptr;
   SDL_DestroyWindow(Window);
