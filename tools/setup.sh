@@ -34,6 +34,10 @@ test_packages=(
   # the package test: Debian's checks of the package and of its desktop entry
   lintian
   desktop-file-utils
+  mlterm        # the terminal matrix: a terminal of 8 colours in terminfo, with sixels
+  kitty         # the terminal matrix: kitty images
+  screen        # the terminal matrix: GNU screen inside xterm
+  xfonts-base   # the terminal matrix: xterm's core fonts
 )
 # The web page: the program cross-compiled to wasm32-wasi, made resumable.
 web_packages=(

@@ -19,12 +19,13 @@ background, so everything of the program's screen is what is not black.
   terminal_shot.py symbols SHOT
         the drawing in braille symbols: white paper with light red and cyan
         dots in the 256-colour palette's colours
-  terminal_shot.py text SHOT [LEAST]
-        the text screen of 80 x 25 cells, mostly one paper, and in every cell
-        that holds ink the ink reads on its paper with a contrast of at least
-        LEAST (default 2.20: brown on light grey, the program's own pair, has
+  terminal_shot.py text SHOT [LEAST [COLUMN,ROW]]
+        the text screen of 80 x 25 cells, and in every cell that holds ink
+        the ink reads on its paper with a contrast of at least LEAST
+        (default 2.20: brown on light grey, the program's own pair, has
         2.25 : 1, and a terminal's own drawing of exact colours may lose a
-        little, as mlterm shows #AAAAAA as #A8A8A8)
+        little, as mlterm shows #AAAAAA as #A8A8A8); the cell COLUMN,ROW
+        (1-based) holds the cursor, drawn in the terminal's own colour
 
 Exit code 0 when the check holds, 1 (with the reason on standard error)
 when not.
@@ -226,17 +227,29 @@ def contrast(a, b):
     return (max(la, lb) + 0.05) / (min(la, lb) + 0.05)
 
 
-def cmd_text(shot, least="2.20"):
+def blend_of(c, paper, ink, tolerance=24):
+    """Whether colour c lies between paper and ink: a smoothed edge's blend."""
+    ch = lambda p: ((p >> 16) & 255, (p >> 8) & 255, p & 255)  # noqa: E731
+    cc, pp, ii = ch(c), ch(paper), ch(ink)
+    d = [i - p for i, p in zip(ii, pp)]
+    length = sum(x * x for x in d)
+    t = 0 if length == 0 else max(0.0, min(1.0, sum((a - p) * x for a, p, x in zip(cc, pp, d)) / length))
+    return all(abs(a - (p + t * x)) <= tolerance for a, p, x in zip(cc, pp, d))
+
+
+def cmd_text(shot, least="2.20", cursor="0,0"):
     least = float(least)
+    cursor = tuple(int(n) for n in cursor.split(","))
     _, _, rows = read_ppm(shot)
     left, top, w, h = picture(rows)
     if w % 80 or h % 25:
         raise Fail("the text screen is %d x %d pixels at (%d, %d), no 80 x 25 cells" % (w, h, left, top))
     cw, ch = w // 80, h // 25
-    inked, worst = 0, None
-    papers = {}
+    cells = {}  # paper -> [(column, row, the colour that stands out most)]
     for r in range(25):
         for c in range(80):
+            if (c + 1, r + 1) == cursor:
+                continue
             counts = {}
             for y in range(top + r * ch, top + (r + 1) * ch):
                 # Without the cell's outer columns, where a neighbour's
@@ -244,24 +257,32 @@ def cmd_text(shot, least="2.20"):
                 for p in rows[y][left + c * cw + 1:left + (c + 1) * cw - 1]:
                     counts[p] = counts.get(p, 0) + 1
             paper = max(counts, key=counts.get)
-            papers[paper] = papers.get(paper, 0) + 1
-            # A smoothed glyph's edges blend into the paper; its ink is the
-            # colour that stands out most. A neighbour's edge reaching into
-            # a blank cell stands out hardly at all.
             others = [p for p in counts if p != paper]
             if not others or max(contrast(p, paper) for p in others) < BLEND_CONTRAST:
                 continue
-            ink = max(others, key=lambda p: contrast(p, paper))
-            inked += 1
-            if worst is None or contrast(ink, paper) < worst[0]:
-                worst = (contrast(ink, paper), c + 1, r + 1, ink, paper)
+            cells.setdefault(paper, []).append((c + 1, r + 1, max(others, key=lambda p: contrast(p, paper))))
+    inked = sum(len(v) for v in cells.values())
     if inked < 100:
         raise Fail("only %d cells hold ink" % inked)
-    if worst[0] < least:
-        raise Fail("cell (%d, %d): ink %06X on %06X has a contrast of only %.2f : 1" % (worst[1:] + (worst[0],)))
-    paper, cells = max(papers.items(), key=lambda kv: kv[1])
-    print("text screen of %d x %d cells of %d x %d pixels, mostly on %06X; the least contrast %.2f : 1 at (%d, %d)"
-          % (80, 25, cw, ch, paper, worst[0], worst[1], worst[2]))
+    report = []
+    for paper, group in sorted(cells.items(), key=lambda kv: -len(kv[1])):
+        # The ink of the cells on this paper: the colour that stands out
+        # most among those many cells show (a smoothed glyph's own ink is
+        # in most of its cells; a thin one may show only blends).
+        seen = {}
+        for _, _, ink in group:
+            seen[ink] = seen.get(ink, 0) + 1
+        common = [p for p, n in seen.items() if n >= max(2, len(group) // 20)] or list(seen)
+        ink = max(common, key=lambda p: contrast(p, paper))
+        if contrast(ink, paper) < least:
+            raise Fail("ink %06X on %06X (%d cells, e.g. (%d, %d)) has a contrast of only %.2f : 1"
+                       % (ink, paper, len(group), group[0][0], group[0][1], contrast(ink, paper)))
+        for c, r, own in group:
+            if not blend_of(own, paper, ink):
+                raise Fail("cell (%d, %d): ink %06X on %06X, not the %06X of the other cells on it"
+                           % (c, r, own, paper, ink))
+        report.append("%06X on %06X %.2f : 1 (%d cells)" % (ink, paper, contrast(ink, paper), len(group)))
+    print("text screen of 80 x 25 cells of %d x %d pixels: %s" % (cw, ch, "; ".join(report)))
 
 
 def main():

@@ -93,7 +93,8 @@ end_with_s() {
 
 # Cells of 8 x 17 pixels: 100 x 32 leaves 800 x 527 above the last row.
 start_xterm sixels -ti vt340 -geometry 100x32
-await "text-screen-with-sixels" text SHOT
+# The welcome screen's cursor, in the terminal's own colour, stands in cell 1,25.
+await "text-screen-with-sixels" text SHOT 2.20 1,25
 draw
 await "sixels-at-factor-1" image SHOT "$golden" 1
 xdotool key F1
@@ -126,7 +127,7 @@ end_with_s reduced
 
 # No sixels: braille symbols.
 start_xterm symbols -geometry 100x32
-await "text-screen-without-sixels" text SHOT
+await "text-screen-without-sixels" text SHOT 2.20 1,25
 draw
 await "braille-drawing" symbols SHOT
 end_with_s symbols
