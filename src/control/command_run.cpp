@@ -40,6 +40,7 @@ const std::string LowerTooLong = "Min. X har mere end 10 tegn (et intervalfelt r
 const std::string UpperTooLong = "Max. X har mere end 10 tegn (et intervalfelt rummer 10)";
 const std::string RangeNotOrdered = "Min. X skal v\x91re mindre end Max. X";
 const std::string NameNot865 = "filnavnet har tegn, som tegns\x91t 865 ikke har: ";
+const std::string PlotFileIsFormulaFile = "med --fkt kan plotfilen ikke hedde .FKT (det er formelfilens navn): ";
 const std::string PngNotOnTerminal =
     "et PNG-billede skrives ikke p\x86 en terminal: send standard-output til en fil eller et r\x9br";
 const std::string StandardOutputName = "-";
@@ -168,6 +169,8 @@ DrawingOutcome SetOutput(Run& run, const CommandLine& line) {
   if (!platform::Utf8ToCp865(line.Output, stream.PlotFileName, NoByte) ||
       stream.PlotFileName.find(static_cast<char>(NoByte)) != std::string::npos)
     return WrongUse(Utf8(NameNot865) + platform::VisibleText(line.Output));
+  if (line.FormulaFile && FormulaFileIsPlotFile(stream.PlotFileName))
+    return WrongUse(Utf8(PlotFileIsFormulaFile) + platform::VisibleText(line.Output));
   stream.PlotOutputOn = true;
   const plotdevice::DrawingFormat& format = line.FormatGiven || toStdout
                                                 ? plotdevice::DrawingFormatOf(line.Format)

@@ -2,6 +2,7 @@
 
 #include "platform/cp865.h"
 #include "platform/files.h"
+#include "platform/text_screen.h"
 #include "state/program_state.h"
 
 namespace control {
@@ -68,7 +69,19 @@ std::string FormulaOfLine(const std::string& line) {
 }  // namespace
 
 std::string FormulaFileName(const std::string& plotFileName) {
-  return plotFileName.substr(0, plotFileName.find('.')) + FormulaFileExtension;
+  const size_t slash = plotFileName.rfind('/');
+  const size_t start = slash == std::string::npos ? 0 : slash + 1;
+  return plotFileName.substr(0, plotFileName.find('.', start)) + FormulaFileExtension;
+}
+
+bool FormulaFileIsPlotFile(const std::string& plotFileName) {
+  const std::string formulaFileName = FormulaFileName(plotFileName);
+  if (formulaFileName.size() != plotFileName.size()) return false;
+  for (size_t i = 0; i < plotFileName.size(); ++i)
+    if (platform::UpCase(static_cast<uint8_t>(plotFileName[i])) !=
+        platform::UpCase(static_cast<uint8_t>(formulaFileName[i])))
+      return false;
+  return true;
 }
 
 int WriteFormulaFile(const state::ProgramState& state, platform::SaveFile& file) {

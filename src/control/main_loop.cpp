@@ -6,6 +6,7 @@
 #include "console/field_editor.h"
 #include "console/formula_editor.h"
 #include "control/drawing.h"
+#include "control/formula_file.h"
 #include "control/output_files.h"
 #include "control/range_entry.h"
 #include "control/screen_layout.h"
@@ -23,6 +24,10 @@ const std::string VariableLabel = "Variable: ";
 const std::string FormulaLabelStart = "Formel for ";
 const std::string FormulaLabelEnd = ". kurve:";
 const std::string SavePrompt = "Gem i fil: (^End = skip) ";
+// In the prompt's place while a name is asked again whose formula file
+// would be the plot file itself.
+const std::string NotAFormulaFileName = "Ikke .FKT (formelfilen): ";
+static_assert(sizeof "Ikke .FKT (formelfilen): " == sizeof "Gem i fil: (^End = skip) ", "the field stays where it is");
 const std::string NoMemoryReport =
     "KURVEX: ikke hukommelse nok til pr\x9b"
     "vetabellen";
@@ -87,8 +92,14 @@ void SavePromptAndDraw(Run& run, platform::Pc& pc) {
   state::ProgramState& s = run.State;
   plotdevice::PlotStream& stream = run.Stream;
   WriteAt(pc, LabelColumn, SavePromptRow, SavePrompt);
-  const uint8_t ended = console::FieldEdit(pc, stream.PlotFileName, FileNameWidth);
-  stream.PlotOutputOn = ended == platform::CharEnter && stream.PlotFileName.size() >= MinPlotNameLength;
+  for (;;) {
+    const uint8_t ended = console::FieldEdit(pc, stream.PlotFileName, FileNameWidth);
+    stream.PlotOutputOn = ended == platform::CharEnter && stream.PlotFileName.size() >= MinPlotNameLength;
+    if (!stream.PlotOutputOn || !FormulaFileIsPlotFile(stream.PlotFileName)) break;
+    // The formula file would be the plot file itself: the name is asked
+    // again, the field where it was.
+    WriteAt(pc, LabelColumn, SavePromptRow, NotAFormulaFileName);
+  }
   ChooseSave(run.Save, stream, plotdevice::DrawingFormatOfName(stream.PlotFileName), false);
   if (stream.PlotOutputOn) StartSave(s, stream, run.Save, true, pc);
   DrawAndSave(s, pc, stream, run.Drawing, run.Save);
@@ -148,7 +159,9 @@ void ReleaseSamples(state::ProgramState& state, platform::Pc& pc) {
 }
 
 void RunKurvex(platform::Pc& pc) {
-  Run run{};  // lives until EndProgram ends the process
+  // About 120 KB, fixed for the whole run as the sample rows are: never on
+  // the stack, which a small stack limit would not hold.
+  static Run run;
   StartUp(run, pc);
   for (;;) EntryCycle(run, pc);
 }

@@ -55,6 +55,37 @@ std::string Slurp(const std::string& path) {
   return bytes;
 }
 
+// The formula file's name: in the plot file's directory, the plot file's
+// own name up to its first dot and ".FKT"; refused where that is the plot
+// file itself.
+TEST(FormulaFile, NamedByThePlotFilesOwnNameInItsDirectory) {
+  struct Case {
+    const char* plot;
+    const char* formulas;
+    bool refused;
+  } cases[] = {
+      {"K.HGL", "K.FKT", false},
+      {"./K.HGL", "./K.FKT", false},
+      {"../x/K.HGL", "../x/K.FKT", false},
+      {"my.project/plots/k.svg", "my.project/plots/k.FKT", false},
+      {"a.b.c", "a.FKT", false},
+      {"PLOTS", "PLOTS.FKT", false},
+      {"/dev/full", "/dev/full.FKT", false},
+      {".HGL", ".FKT", false},
+      {"A.B/.HGL", "A.B/.FKT", false},
+      {"K.X.FKT", "K.FKT", false},
+      {"K.FKT", "K.FKT", true},
+      {"./K.FKT", "./K.FKT", true},
+      {"k.fkt", "k.FKT", true},
+      {"A.B/PLOTT\x92R.FKT", "A.B/PLOTT\x92R.FKT", true},
+      {".FKT", ".FKT", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(control::FormulaFileName(c.plot), c.formulas) << c.plot;
+    EXPECT_EQ(control::FormulaFileIsPlotFile(c.plot), c.refused) << c.plot;
+  }
+}
+
 TEST(FormulaFile, WrittenBesideThePlotFile) {
   const std::string long255(255, 'Q');
   struct Case {
@@ -67,7 +98,7 @@ TEST(FormulaFile, WrittenBesideThePlotFile) {
   } cases[] = {
       {"two-formulas", "CURVES01.HGL", {"X*SIN(X)", "Y/2"}, "", "CURVES01.FKT", "1:X*SIN(X)\r\n2:Y/2\r\n"},
       {"no-dot", "PLOTS", {"X"}, "", "PLOTS.FKT", "1:X\r\n"},
-      {"dot-in-a-directory", "A.B/PLOT.HGL", {"X"}, "A.B", "A.FKT", "1:X\r\n"},
+      {"dot-in-a-directory", "A.B/PLOT.HGL", {"X"}, "A.B", "A.B/PLOT.FKT", "1:X\r\n"},
       {"leading-dot", ".HGL", {"X"}, "", ".FKT", "1:X\r\n"},
       {"up-to-the-first-dot", "TO.DOTS.HGL", {"X"}, "", "TO.FKT", "1:X\r\n"},
       {"code-page-865-kept",

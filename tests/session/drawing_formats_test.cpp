@@ -66,7 +66,7 @@ TEST(DrawingFormats, OtherNamesGiveTheReviewedPlotFile) {
         {"other-extension", "PLOT.TXT", "", "PLOT.TXT", "PLOT.FKT"},
         {"no-dot", "PLOTS", "", "PLOTS", "PLOTS.FKT"},
         {"svg-not-last", "PLOT.SVG.HGL", "", "PLOT.SVG.HGL", "PLOT.FKT"},
-        {"dot-in-directory-only", "A.SVG/PLOT", "A.SVG", "A.SVG/PLOT", "A.FKT"},
+        {"dot-in-directory-only", "A.SVG/PLOT", "A.SVG", "A.SVG/PLOT", "A.SVG/PLOT.FKT"},
         {"svg-without-name", "PLOT.SV", "", "PLOT.SV", "PLOT.FKT"},
     };
     for (const Case& c : cases) {
