@@ -33,20 +33,23 @@ bool ReadWholeFile(const std::string& name, std::string& bytes, size_t limit) {
     ::close(fd);
     return false;
   }
+  // Read straight into the text, a piece at a time: no buffer on the stack.
+  constexpr size_t Piece = 65536;
   bytes.clear();
-  char buf[65536];
   bool ok = true;
   while (bytes.size() < limit) {
-    ssize_t n = ::read(fd, buf, sizeof(buf));
+    const size_t have = bytes.size();
+    const size_t want = limit - have < Piece ? limit - have : Piece;
+    bytes.resize(have + want);
+    const ssize_t n = ::read(fd, bytes.data() + have, want);
+    bytes.resize(have + (n > 0 ? static_cast<size_t>(n) : 0));
     if (n < 0) {
       if (errno == EINTR) continue;
       ok = false;
       break;
     }
     if (n == 0) break;
-    bytes.append(buf, static_cast<size_t>(n));
   }
-  if (bytes.size() > limit) bytes.resize(limit);
   ::close(fd);
   return ok;
 }
