@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "presenters/terminal/key_decoder.h"
+#include "presenters/terminal/probe.h"
 #include "presenters/terminal/probe_reply.h"
 
 using namespace platform;
@@ -248,6 +249,43 @@ TEST(ProbeReplies, ColoursAreReadFromTheReplies) {
   EXPECT_EQ(r.Palette[3], 0xCDCD00u);
   EXPECT_EQ(r.Palette[8], 0x555555u);
   EXPECT_EQ(r.Palette[9], 0xFF8000u);
+}
+
+// What is asked: only what is open, the device attributes last (their
+// reply ends the wait); the palette only read; inside tmux or screen the
+// device attributes alone, which the multiplexer answers itself.
+TEST(ProbeQueries, OnlyWhatIsOpenAndInAMultiplexerOnlyTheAttributes) {
+  struct Case {
+    const char* Id;
+    ProbeQuestions Questions;
+    std::vector<std::string> Has, HasNot;
+  } cases[] = {
+      {"nothing-open", {false, false, false, false}, {}, {"\x1b[c"}},
+      {"pictures", {true, false, false, false}, {"\x1b_Gi=31", "\x1b[?2;1;0S"}, {"\x1bP$q", "\x1b]4;"}},
+      {"colours",
+       {false, true, false, false},
+       {"\x1b[38;2;1;2;3m\x1bP$qm\x1b\\", "\x1bP+q524742;5463\x1b\\"},
+       {"\x1b_G", "\x1b]4;"}},
+      {"palette", {false, false, true, false}, {"\x1b]4;0;?\x1b\\", "\x1b]4;15;?\x1b\\"}, {"\x1b]4;16", "\x1bP"}},
+      {"tmux-or-screen", {true, true, true, true}, {}, {"\x1b_G", "\x1bP", "\x1b]", "\x1b[?2;1;0S"}},
+  };
+  for (const Case& c : cases) {
+    const std::string q = ProbeQueries(c.Questions);
+    for (const std::string& part : c.Has) EXPECT_NE(q.find(part), std::string::npos) << c.Id;
+    for (const std::string& part : c.HasNot) EXPECT_EQ(q.find(part), std::string::npos) << c.Id;
+    if (c.Questions.Pictures || c.Questions.Colours || c.Questions.Palette) {
+      ASSERT_GE(q.size(), 3u) << c.Id;
+      EXPECT_EQ(q.substr(q.size() - 3), "\x1b[c") << c.Id;
+      EXPECT_EQ(q.find("\x1b[c"), q.size() - 3) << c.Id;
+    }
+    // A palette query only reads: every OSC 4 asks "?".
+    for (size_t at = q.find("\x1b]4;"); at != std::string::npos; at = q.find("\x1b]4;", at + 1))
+      EXPECT_EQ(q.compare(q.find(';', at + 4), 4, ";?\x1b\\"), 0) << c.Id;
+    // The 24-bit ink the DECRQSS reads back is reset at once.
+    if (c.Questions.Colours && !c.Questions.Multiplexer) {
+      EXPECT_NE(q.find("\x1b\\\x1b[0m"), std::string::npos) << c.Id;
+    }
+  }
 }
 
 }  // namespace
