@@ -30,6 +30,7 @@ test_packages=(
   hp2xx tmux xvfb xauth xdotool x11-apps
   xterm imagemagick fonts-dejavu-core
   librsvg2-bin man-db dpkg-dev
+  pngcheck      # the PNG drawing checked as a sound indexed image
   clang-format  # the layout check (version 14, as Debian 12 has it)
   # the package test: Debian's checks of the package and of its desktop entry
   lintian

@@ -1,5 +1,7 @@
-// The graphics screen as a PNG image: 640 x 480 RGB pixels in the colours
-// of its palette, exactly as drawn. The one PNG encoder of the program.
+// The graphics screen as a PNG image: 640 x 480 pixels of its 16 colours,
+// exactly as drawn, written as the screen holds them (an indexed image of
+// 4 bits a pixel whose palette is the screen's palette in RGB). The one
+// PNG encoder of the program.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -37,6 +37,13 @@ cmp -s SIX.HGL "$golden/six_formulas.hgl" || fail "HP-GL of six formulas is not 
 k -o SIX.PNG "${six[@]}" || fail "PNG: exit $?"
 [ "$(compare -metric AE SIX.PNG "$golden/six_formulas.png" null: 2>&1)" = 0 ] ||
   fail "PNG differs from the reviewed picture in $(compare -metric AE SIX.PNG "$golden/six_formulas.png" null: 2>&1) pixels"
+# An indexed image of the screen's 16 colours that pngcheck finds sound,
+# no larger than the reviewed picture (written by an earlier RGB encoder).
+pngcheck -v SIX.PNG >pngcheck.out 2>&1 || fail "pngcheck: $(cat pngcheck.out)"
+grep -q '640 x 480 image, 4-bit palette, non-interlaced' pngcheck.out || fail "not a 4-bit palette image: $(cat pngcheck.out)"
+grep -q '16 palette entries' pngcheck.out || fail "not 16 palette entries: $(cat pngcheck.out)"
+[ "$(stat -c %s SIX.PNG)" -le "$(stat -c %s "$golden/six_formulas.png")" ] || fail "the PNG grew: $(stat -c %s SIX.PNG) bytes"
+rm pngcheck.out
 k -o six.svg "${six[@]}" || fail "SVG: exit $?"
 rsvg-convert -o six-svg.png six.svg || fail "rsvg-convert cannot read the SVG"
 [ "$(identify -format '%wx%h' six-svg.png)" = 640x480 ] || fail "SVG not rendered at 640 x 480"
