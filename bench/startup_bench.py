@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
-"""Start-up to the welcome screen in a terminal that answers at once (tmux),
-beside a bare program that prints the same screen.
+"""Start-up of the program, beside bare programs that do only what a user
+sees of it: to the welcome screen in a terminal that answers at once
+(tmux), and a one-formula drawing from the command line (SVG, HP-GL, PNG).
 
-Usage: startup_bench.py [-n REPETITIONS] [KURVEX ...]
+Usage: startup_bench.py [-n REPETITIONS] [-m RUNS] [--part PART] [KURVEX ...]
   KURVEX          the program to time (default: build/kurvex, as ./run.sh
                   builds it); several builds are timed side by side
-  -n REPETITIONS  runs of each program, interleaved (default 20)
+  -n REPETITIONS  interactive starts of each program, interleaved (default 20)
+  -m RUNS         command-line drawings of each program and format,
+                  interleaved (default 200)
+  --part PART     interactive, command-line or both (default)
 
-Each run starts in a fresh tmux window of a server of its own, without a
+Interactive: each run starts in a fresh tmux window of a server of its own, without a
 graphical display. A shell in the window waits for a key; the bench sends
 it, the shell notes the clock and replaces itself by the program. Every
 byte the pane gets goes through a pipe to this script, which notes when it
@@ -15,6 +19,13 @@ arrives; the run is over when the pane has been quiet for a while, and its
 time is the arrival of the last byte less the shell's note. The bare
 program is cat, printing the screen that tmux showed after KURVEX's first
 run (captured with its colours), in one write.
+
+Command line: `kurvex -o FILE X*SIN(X) 0 10` as a whole process (started,
+run and waited for), in a directory on tmpfs where there is one, beside a
+C program (compiled here with cc -O2) that only creates a file of the same
+size and writes it in one call. Its time is the wall-clock time from the
+start to the end of the wait, and the processor time (user and system)
+that the process itself reports.
 """
 import argparse
 import os
@@ -33,6 +44,8 @@ COLUMNS, ROWS = 100, 30
 HERE = os.path.dirname(os.path.abspath(__file__))
 parser = argparse.ArgumentParser(description="Start-up to the welcome screen in tmux.")
 parser.add_argument("-n", type=int, default=20, dest="repetitions")
+parser.add_argument("-m", type=int, default=200, dest="runs")
+parser.add_argument("--part", choices=["interactive", "command-line", "both"], default="both")
 parser.add_argument("programs", nargs="*", default=[os.path.join(HERE, "..", "build", "kurvex")])
 ARGS = parser.parse_args()
 PROGRAMS = [os.path.abspath(p) for p in ARGS.programs]
@@ -93,10 +106,71 @@ def screen_bytes(window):
     return ("\x1b[H\x1b[2J" + "\r\n".join(lines)).encode()
 
 
-def main():
-    for program in PROGRAMS:
-        if not os.access(program, os.X_OK):
-            sys.exit("no program at %s (build it with ./run.sh)" % program)
+BARE_WRITER = r"""
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+static char bytes[1 << 20];
+int main(int argc, char** argv) {
+  (void)argc;
+  int fd = open(argv[1], O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  return fd < 0 || write(fd, bytes, (size_t)atol(argv[2])) < 0 || close(fd) != 0;
+}
+"""
+DRAWING = ["X*SIN(X)", "0", "10"]
+
+
+def timed_run(argv, cwd):
+    """Wall-clock and processor milliseconds of one whole process."""
+    start = time.perf_counter()
+    pid = os.posix_spawn(argv[0], argv, os.environ, file_actions=[
+        (os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0),
+        (os.POSIX_SPAWN_OPEN, 1, "/dev/null", os.O_WRONLY, 0)])
+    _, status, usage = os.wait4(pid, 0)
+    wall = time.perf_counter() - start
+    if status != 0:
+        sys.exit("failed (%d): %s" % (status, " ".join(argv)))
+    return wall * 1000, (usage.ru_utime + usage.ru_stime) * 1000
+
+
+def command_line_bench():
+    base = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
+    work = tempfile.mkdtemp(prefix="kurvex-cli-bench.", dir=base)
+    try:
+        writer = os.path.join(work, "bare-writer")
+        with open(writer + ".c", "w") as f:
+            f.write(BARE_WRITER)
+        subprocess.run(["cc", "-O2", "-o", writer, writer + ".c"], check=True)
+        os.chdir(work)
+        print("One-formula drawing from the command line (X*SIN(X) 0 10), %d runs of each, interleaved, in %s (ms)"
+              % (ARGS.runs, work.rsplit("/", 1)[0] + "/"))
+        print("| format | program | wall median | wall fastest | processor median | beyond bare (wall medians) |")
+        print("|---|---|---|---|---|---|")
+        for ext in ("SVG", "HGL", "PNG"):
+            out = "PLOT." + ext
+            subprocess.run([PROGRAMS[0], "-o", out] + DRAWING, check=True)
+            size = os.path.getsize(out)
+            commands = {"bare writer (%d bytes)" % size: [writer, "BARE." + ext, str(size)]}
+            for program in PROGRAMS:
+                commands[program] = [program, "-o", out] + DRAWING
+            wall = {name: [] for name in commands}
+            cpu = {name: [] for name in commands}
+            for _ in range(ARGS.runs):
+                for name, argv in commands.items():
+                    w, c = timed_run(argv, work)
+                    wall[name].append(w)
+                    cpu[name].append(c)
+            bare = statistics.median(next(iter(wall.values())))
+            for name in commands:
+                print("| %s | %s | %.3f | %.3f | %.3f | %.3f |" % (
+                    ext, name, statistics.median(wall[name]), min(wall[name]), statistics.median(cpu[name]),
+                    statistics.median(wall[name]) - bare))
+    finally:
+        os.chdir(HERE)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def interactive_bench():
     work = tempfile.mkdtemp(prefix="kurvex-startup.")
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "COLORTERM", "TMUX", "TERM_PROGRAM")}
@@ -139,6 +213,16 @@ def main():
             except OSError:
                 pass
         shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    for program in PROGRAMS:
+        if not os.access(program, os.X_OK):
+            sys.exit("no program at %s (build it with ./run.sh)" % program)
+    if ARGS.part in ("command-line", "both"):
+        command_line_bench()
+    if ARGS.part in ("interactive", "both"):
+        interactive_bench()
 
 
 main()

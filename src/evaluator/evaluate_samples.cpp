@@ -3,6 +3,15 @@
 // so every row gets the bits Evaluate would give it; a row whose flag is
 // set at any step gives 0.
 #include <math.h>
+#if defined(__x86_64__)
+// glibc's header spells C's boolean type, which clang's <stdbool.h> leaves
+// undefined in strict C++.
+#include <stdbool.h>
+#ifndef _Bool
+#define _Bool bool
+#endif
+#include <sys/platform/x86.h>
+#endif
 
 #include <array>
 #include <utility>
@@ -321,7 +330,10 @@ bool WorkOutConstants(const state::ProgramState& state, const ColumnProgram& p, 
 
 LoopBuild LoopBuildOfThisProcessor() {
 #if defined(__x86_64__)
-  static const bool wide = __builtin_cpu_supports("avx2");
+  // Read from what the C library found at start; __builtin_cpu_supports
+  // would link a constructor that asks the processor again in every
+  // process, a slow instruction in a virtual machine.
+  static const bool wide = CPU_FEATURE_ACTIVE(AVX2);
   return wide ? LoopBuild::Wide : LoopBuild::Narrow;
 #else
   return LoopBuild::Narrow;
