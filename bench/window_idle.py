@@ -74,8 +74,14 @@ def on_xvfb(work, program):
                             pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(w)
     try:
-        number = os.read(r, 16).decode().strip()
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(r, 16)
+            if not chunk:
+                break
+            number += chunk
         os.close(r)
+        number = number.decode().strip()
         env = {"PATH": "/usr/bin:/bin", "DISPLAY": ":" + number, "HOME": work}
         watch("x11", [program], env, work)
     finally:

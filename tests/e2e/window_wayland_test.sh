@@ -170,6 +170,17 @@ keys s
 expect_exit "S on the drawing at scale 2" 0
 [ ! -s "$work/stderr-hidpi" ] || fail "KURVEX wrote to standard error: $(cat "$work/stderr-hidpi")"
 
+# --- SDL_VIDEODRIVER set by the user decides: x11 alone, and there is no X
+# display, so no window opens on the compositor -------------------------------
+user_dir "$work/x11-only"
+set +e
+(cd "$work/x11-only" && "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$xdg" XDG_RUNTIME_DIR="$xdg" LC_ALL=C.UTF-8 \
+  WAYLAND_DISPLAY="$wayland_display" SDL_VIDEODRIVER=x11 timeout 20 "$kurvex" </dev/null >/dev/null 2>"$work/stderr-x11-only")
+code=$?
+set -e
+[ "$code" = 1 ] && grep -q "ingen skærm at køre på" "$work/stderr-x11-only" ||
+  fail "SDL_VIDEODRIVER=x11 on a Wayland desktop without X: exit code $code, $(cat "$work/stderr-x11-only")"
+
 # --- The compositor killed under the window ---------------------------------
 start_kurvex lost
 await "the welcome screen" expect SHOT "$font" 1 27 "Velkommen til KURVEX"

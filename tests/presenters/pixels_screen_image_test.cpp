@@ -100,6 +100,47 @@ TEST(ScreenImage, CursorIsItsScanLinesInTheCellsForeground) {
   }
 }
 
+TEST(ScreenImage, AnUpdatedTextImageEqualsAFreshOne) {
+  // Each step changes the text screen or the cursor's phase; the image
+  // brought up to date cell by cell must be the one painted anew.
+  struct Step {
+    const char* id;
+    void (*change)(Pc&);
+    bool cursorOn;
+  } steps[] = {
+      {"first", [](Pc&) {}, true},
+      {"blink-off", [](Pc&) {}, false},
+      {"blink-on", [](Pc&) {}, true},
+      {"typed", [](Pc& pc) { WriteText(pc, "X*SIN(X)"); }, true},
+      {"cursor-moved", [](Pc& pc) { GotoXY(pc, 3, 20); }, false},
+      {"shape-block", [](Pc& pc) { SetCursorShape(pc, 0, 15); }, true},
+      {"colour-and-wrap",
+       [](Pc& pc) {
+         SetTextColor(pc, 14);
+         GotoXY(pc, 79, 25);
+         WriteText(pc, "abc");
+       },
+       true},
+      {"cleared", [](Pc& pc) { ClearScreen(pc); }, true},
+  };
+  Fixture f;
+  SetTextColor(*f.pc, 6);
+  SetTextBackground(*f.pc, 7);
+  ClearScreen(*f.pc);
+  auto painted = std::make_unique<PaintedText>();
+  painted->Valid = false;
+  auto fresh = std::make_unique<ScreenImage>();
+  for (const Step& s : steps) {
+    s.change(*f.pc);
+    UpdateTextImage(*f.pc, s.cursorOn, *f.image, *painted);
+    PaintTextImage(*f.pc, s.cursorOn, *fresh);
+    int wrong = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 640; ++x) wrong += f.image->Pixels[y][x] != fresh->Pixels[y][x];
+    EXPECT_EQ(wrong, 0) << s.id;
+  }
+}
+
 TEST(ScreenImage, DrawingShowsThePaletteColours) {
   Fixture f;
   testkit::StartWhiteDrawing(*f.pc);

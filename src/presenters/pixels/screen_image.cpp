@@ -52,6 +52,29 @@ void PaintTextImage(const platform::Pc& pc, bool cursorOn, ScreenImage& image) {
   if (cursorOn) PaintCursor(pc.Text, image);
 }
 
+void UpdateTextImage(const platform::Pc& pc, bool cursorOn, ScreenImage& image, PaintedText& painted) {
+  const platform::TextScreen& t = pc.Text;
+  const platform::TextScreen& was = painted.Text;
+  if (!painted.Valid || image.Width != TextImageWidth || image.Height != TextImageHeight) {
+    PaintTextImage(pc, cursorOn, image);
+  } else {
+    for (int row = 0; row < platform::ScreenRows; ++row)
+      for (int column = 0; column < platform::ScreenColumns; ++column)
+        if (t.Chars[row][column] != was.Chars[row][column] || t.Attrs[row][column] != was.Attrs[row][column])
+          PaintCell(t, row, column, image);
+    // The cursor's old cell loses it, its new cell is drawn afresh.
+    for (const platform::TextScreen* s : {&was, &t}) {
+      const int row = s->CursorRow - 1, column = s->CursorColumn - 1;
+      if (row >= 0 && row < platform::ScreenRows && column >= 0 && column < platform::ScreenColumns)
+        PaintCell(t, row, column, image);
+    }
+    if (cursorOn) PaintCursor(t, image);
+  }
+  painted.Valid = true;
+  painted.CursorOn = cursorOn;
+  painted.Text = t;
+}
+
 void PaintGraphImage(const platform::Pc& pc, ScreenImage& image) {
   image.Width = platform::GraphWidth;
   image.Height = platform::GraphHeight;

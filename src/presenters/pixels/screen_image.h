@@ -26,6 +26,16 @@ struct ScreenImage {
 // The text screen in the PC's 16 text colours; with cursorOn the cursor's
 // scan lines are drawn across its cell in that cell's foreground colour.
 void PaintTextImage(const platform::Pc& pc, bool cursorOn, ScreenImage& image);
+// What a text image shows: the text screen it was painted from, and the
+// cursor's phase; Valid false when it shows something else.
+struct PaintedText {
+  bool Valid;
+  bool CursorOn;
+  platform::TextScreen Text;
+};
+// As PaintTextImage, for an image that shows `painted`: only the cells that
+// changed are painted again (a blink, one cell), and `painted` follows.
+void UpdateTextImage(const platform::Pc& pc, bool cursorOn, ScreenImage& image, PaintedText& painted);
 // The graphics screen, every pixel in the colour of its palette entry.
 void PaintGraphImage(const platform::Pc& pc, ScreenImage& image);
 

@@ -43,6 +43,7 @@ struct WindowPresenter final : platform::Presenter {
   SDL_Surface* Surface = nullptr;   // on x11: the window surface last drawn on
   std::vector<uint32_t> Converted;  // on x11: the frame, for a surface of another pixel format
   pixels::ScreenImage Image;
+  pixels::PaintedText Painted;      // what Image shows of the text screen
   pixels::ShownFrame SurfaceFrame;  // on x11: what the window surface shows
 
   void WaitForKeys(platform::Pc& pc) override;
@@ -154,10 +155,12 @@ void Draw(WindowPresenter& w, platform::Pc& pc, bool exposed) {
     SDL_SetWindowMinimumSize(w.Window, platform::GraphWidth, platform::GraphHeight);
     w.Shown = true;
   }
-  if (pc.Graph.Active)
+  if (pc.Graph.Active) {
     pixels::PaintGraphImage(pc, w.Image);
-  else
-    pixels::PaintTextImage(pc, CursorPhaseOn(w), w.Image);
+    w.Painted.Valid = false;
+  } else {
+    pixels::UpdateTextImage(pc, CursorPhaseOn(w), w.Image, w.Painted);
+  }
   if (w.Wayland) {
     int width, height, scale;
     WindowPixels(w.Window, width, height, scale);
