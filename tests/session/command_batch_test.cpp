@@ -144,13 +144,16 @@ TEST(CommandBatch, AllLinesDrawnEndWithZero) {
 }
 
 // The format option of the batch holds for every line, as the single
-// command's; --fkt with "-" is a faulty line.
+// command's; --fkt with "-", or with a drawing that would be its own
+// formula file, is a faulty line.
 TEST(CommandBatch, OptionsHoldForEveryLine) {
   const TempDir dir;
-  const std::string input = "A.HGL X 0 1\n- X 0 1\nB X 0 1\n";
+  const std::string input = "A.HGL X 0 1\n- X 0 1\nB X 0 1\nk.fkt X 0 1\n";
   const CommandResult r = RunCommandIn(dir.Path, {"--format=svg", "--fkt", "--batch"}, &input);
   EXPECT_EQ(r.ExitCode, control::ExitDataError);
-  EXPECT_EQ(r.Stderr, "kurvex: linje 2: --fkt kr\xC3\xA6ver et filnavn, ikke -\n");
+  EXPECT_EQ(r.Stderr,
+            "kurvex: linje 2: --fkt kr\xC3\xA6ver et filnavn, ikke -\n"
+            "kurvex: linje 4: med --fkt kan plotfilen ikke hedde .FKT (det er formelfilens navn): k.fkt\n");
   EXPECT_EQ(Joined(r.Files), "A.FKT A.HGL B B.FKT ");
   std::string a;
   EXPECT_TRUE(ReadFile(dir.Path + "/A.HGL", a));
