@@ -26,6 +26,7 @@ struct PendingFile {
 PendingFile Pending[PendingMax];
 bool EndsGuarded = false;
 
+#ifndef __wasi__
 // The signals that end the program from outside while a save is written.
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -36,6 +37,7 @@ void OnEndingSignal(int sig) {
   RemovePendingFiles();
   raise(sig);
 }
+#endif
 
 void RemoveAtExit() { RemovePendingFiles(); }
 
@@ -46,6 +48,7 @@ void GuardEnds() {
   if (EndsGuarded) return;
   EndsGuarded = true;
   std::atexit(RemoveAtExit);
+#ifndef __wasi__
   for (int sig : EndingSignals) {
     struct sigaction now {};
     if (sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_DFL || (now.sa_flags & SA_SIGINFO)) continue;
@@ -55,18 +58,24 @@ void GuardEnds() {
     sa.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigaction(sig, &sa, nullptr);
   }
+#endif
 }
 
 }  // namespace
 
-void BlockEndingSignals(sigset_t& before) {
+#ifdef __wasi__
+void BlockEndingSignals(SignalMask& before) { before = 0; }
+void RestoreSignals(const SignalMask&) {}
+#else
+void BlockEndingSignals(SignalMask& before) {
   sigset_t ending;
   sigemptyset(&ending);
   for (int sig : EndingSignals) sigaddset(&ending, sig);
   sigprocmask(SIG_BLOCK, &ending, &before);
 }
 
-void RestoreSignals(const sigset_t& before) { sigprocmask(SIG_SETMASK, &before, nullptr); }
+void RestoreSignals(const SignalMask& before) { sigprocmask(SIG_SETMASK, &before, nullptr); }
+#endif
 
 int AddPendingFile(const std::string& path) {
   GuardEnds();

@@ -15,8 +15,13 @@ int AddPendingFile(const std::string& path);
 void DropPendingFile(int place);
 
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT blocked; `before` gets the mask to
-// restore.
-void BlockEndingSignals(sigset_t& before);
-void RestoreSignals(const sigset_t& before);
+// restore. (The web page's program has no signals: nothing to block.)
+#ifdef __wasi__
+using SignalMask = int;
+#else
+using SignalMask = sigset_t;
+#endif
+void BlockEndingSignals(SignalMask& before);
+void RestoreSignals(const SignalMask& before);
 
 }  // namespace platform

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int LinkHopsMax = 40;         // as the system follows them
 constexpr size_t NewNameBaseMax = 200;  // of the target's name in the new file's, within a name's limit
-constexpr mode_t PermissionBits = 07777;
 
 // Opens for writing; an open that blocks (a FIFO without a reader, a
 // device) is tried again after every signal but the break. Returns the
@@ -55,11 +54,45 @@ int FinalTarget(const std::string& path, std::string& target, struct stat& st, b
   return ELOOP;
 }
 
+#ifdef __wasi__
+// The page's files belong to no one and have no permission bits; its one
+// program makes one new file at a time, numbered.
+int MakeUniqueFile(std::string& path) {
+  static unsigned serial = 0;
+  const size_t xs = path.size() - 6;
+  for (int tries = 0; tries < 100; ++tries) {
+    const std::string number = std::to_string(++serial % 1000000);
+    path.replace(xs, 6, std::string(6 - number.size(), '0') + number);
+    const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+int KeepOldFilesRights(int, const struct stat*) { return 0; }
+// The page's files are in its memory: there is no disk to sync.
+int SyncToDisk(int) { return 0; }
+#else
+constexpr mode_t PermissionBits = 07777;
+
+int SyncToDisk(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+
+int MakeUniqueFile(std::string& path) { return ::mkostemp(path.data(), O_CLOEXEC); }
+
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return mask;
 }
+
+// The old file's permission bits, or those a file made anew would get, and
+// its owner: EPERM when the owner cannot be kept.
+int KeepOldFilesRights(int fd, const struct stat* old) {
+  if (::fchmod(fd, old ? old->st_mode & PermissionBits : 0666 & ~CurrentUmask()) != 0) return errno;
+  if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) && ::fchown(fd, old->st_uid, old->st_gid) != 0)
+    return EPERM;
+  return 0;
+}
+#endif
 
 void Describe(SaveFile& f, int fd) {
   struct stat st {};
@@ -86,20 +119,15 @@ int MakeNewBeside(SaveFile& f, const std::string& target, const struct stat* old
   std::string path = dir + "." + base + ".XXXXXX";
   // The file and its entry in the pending table come together: no signal
   // may end the program between them.
-  sigset_t before;
+  SignalMask before;
   BlockEndingSignals(before);
-  const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+  const int fd = MakeUniqueFile(path);
   const int made = fd < 0 ? errno : 0;
   if (fd >= 0) f.Pending = AddPendingFile(path);
   RestoreSignals(before);
   if (fd < 0) return made;
   f.NewPath = path;
-  int err = 0;
-  if (::fchmod(fd, old ? old->st_mode & PermissionBits : 0666 & ~CurrentUmask()) != 0) err = errno;
-  if (err == 0 && old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) &&
-      ::fchown(fd, old->st_uid, old->st_gid) != 0)
-    err = EPERM;
-  if (err != 0) {
+  if (const int err = KeepOldFilesRights(fd, old)) {
     ::close(fd);
     ::unlink(path.c_str());
     DropPendingFile(f.Pending);
@@ -201,14 +229,14 @@ int CloseSaveFile(SaveFile& f) {
   int err = 0;
   // A file written in place with no piece is emptied all the same.
   if (f.Way == SaveWay::InPlace && !f.Written && f.Regular && ::ftruncate(f.Fd, 0) != 0) err = errno;
-  if (err == 0 && f.Way == SaveWay::NewBeside && ::fsync(f.Fd) != 0) err = errno;
+  if (err == 0 && f.Way == SaveWay::NewBeside) err = SyncToDisk(f.Fd);
   if (!f.ToStdout && ::close(f.Fd) != 0 && err == 0) err = errno;
   f.Fd = -1;
   return err;
 }
 
 int ReplaceSaveFiles(SaveFile* const files[], int count, int& failed) {
-  sigset_t before;
+  SignalMask before;
   BlockEndingSignals(before);
   int err = 0;
   for (int i = 0; i < count && err == 0; ++i) {
