@@ -3,12 +3,14 @@
 // an operator goes when it is reduced, which is also when its operand types
 // are checked and its item chosen. Prefix operators are reduced as soon as
 // the operand after them is written, so they bind before any two-operand
-// operator.
+// operator. Each item goes to the column writer as it is written, so that
+// the column program is made in the same pass.
 #include <array>
 #include <cstring>
 
 #include "compiler/code_items.h"
 #include "compiler/column_program.h"
+#include "compiler/column_writer.h"
 #include "compiler/compiler.h"
 #include "compiler/keyword_table.h"
 #include "compiler/messages.h"
@@ -155,6 +157,7 @@ struct Compile {
   int ErrorAt;  // where the compile stopped, or ended
   int TextsTaken;
   const char* Message;
+  ColumnWriter Columns;  // the items so far as column steps
 };
 
 enum class Outcome { Done, TypeFailed, Stopped };
@@ -199,12 +202,18 @@ Outcome ReduceOnce(Compile& c) {
     // The loop start's FALSK is the left operand of the OR.
     if (!HasRoom(c, 3)) return StopTooLong(c);
     Put(c, ItemLogicalOr);
+    WriteBinaryItem<Pairing::None, Check::None>(c.Columns, c.Length, ItemLogicalOr);
     Put(c, ItemRep);
     Put(c, op.LoopStart);
+    WriteRepEndItem(c.Columns);
     --c.LoopStarts;
   } else {
     if (!HasRoom(c, 1)) return StopTooLong(c);
     Put(c, r.Item);
+    if (operands == 2)
+      WriteBinaryItem<Pairing::None, Check::None>(c.Columns, c.Length, r.Item);
+    else
+      WriteUnaryItem<Pairing::None, Check::None>(c.Columns, c.Length, r.Item);
   }
   top = r.Type;
   if (!r.Fits) {
@@ -247,9 +256,15 @@ bool OperandWritten(Compile& c, TypeNumber type) {
   return true;
 }
 
+// A one-byte operand item of class `cls`, the loop start included.
+void PutOperand(Compile& c, uint8_t item, ItemClass cls) {
+  Put(c, item);
+  WriteOperandItem<Pairing::None, Check::None>(c.Columns, c.Code, c.Length, cls);
+}
+
 bool EmitItem(Compile& c, uint8_t item, TypeLetter type) {
   if (!OperandFits(c, 1)) return false;
-  Put(c, item);
+  PutOperand(c, item, ClassOf(item));
   return OperandWritten(c, OperandType(type));
 }
 
@@ -258,6 +273,7 @@ bool EmitLiteral(Compile& c, const uint8_t real[Real48Bytes], TypeLetter type) {
   if (!OperandFits(c, LengthOf(ItemClass::Literal))) return false;
   c.Code[c.Length + 1] = ItemLiteral;
   std::memcpy(c.Code + c.Length + 2, real, Real48Bytes);
+  WriteOperandItem<Pairing::None, Check::None>(c.Columns, c.Code, c.Length + 1, ItemClass::Literal);
   c.Length += LengthOf(ItemClass::Literal);
   return OperandWritten(c, OperandType(type));
 }
@@ -283,7 +299,7 @@ bool PushOperator(Compile& c, uint8_t code) {
   uint8_t loopStart = 0;
   if (code == ItemRep) {
     if (!HasRoom(c, 1) || !ValueRoom(c)) return Fail(c, MsgTooLong);
-    Put(c, ItemLoopStart);
+    PutOperand(c, ItemLoopStart, ItemClass::Constant);
     ++c.LoopStarts;
     loopStart = static_cast<uint8_t>(c.Length);
   }
@@ -306,17 +322,22 @@ bool CloseBracket(Compile& c) {
 bool ActOnWord(Compile& c, int first, int last) {
   const uint8_t* word = c.Prepared.Text + first;
   const int length = last - first + 1 < WordBuffer ? last - first + 1 : WordBuffer;
-  const uint8_t code = LookupWordAt(word, static_cast<size_t>(length));
+  const uint64_t key = PackWordAt(word, static_cast<size_t>(length));
+  const uint8_t code = LookupKey(key);
   if (code != NoKeyword) {
     if (code == CodeOf("PI")) return EmitItem(c, ItemPi, TypeLetter::Real);
     if (code == CodeOf("FALSK")) return EmitItem(c, ItemFalsk, TypeLetter::Logical);
     if (code == CodeOf("SAND")) return EmitItem(c, ItemSand, TypeLetter::Logical);
     return PushOperator(c, code);
   }
-  const char* message = nullptr;
-  const uint8_t item = ResolveName(c.State, c.Slot, {reinterpret_cast<const char*>(word), static_cast<size_t>(length)},
-                                   message);
-  if (item == NameFailed) return Fail(c, message);
+  // Most names are a whole word, found at once; the others (with an
+  // index, unknown, or not yet to be used) are resolved in full.
+  uint8_t item = LookupNameIn(key, c.Slot);
+  if (item == NameFailed) {
+    const char* message = nullptr;
+    item = ResolveName(c.State, c.Slot, {reinterpret_cast<const char*>(word), static_cast<size_t>(length)}, message);
+    if (item == NameFailed) return Fail(c, message);
+  }
   return EmitItem(c, item, item == ItemIndex ? TypeLetter::Integer : c.State.VariableTypes[item & ItemFieldLast]);
 }
 
@@ -408,14 +429,19 @@ bool Run(Compile& c, std::string_view formula) {
 void CompileFormula(state::ProgramState& state, int slot) {
   state::CurveSlot& s = state.Slots[slot];
   Compile c(state, slot);
+  StartColumnWriter(c.Columns, s.Program);
   const bool ok = Run(c, s.FormulaText);
   // The bytes written reach the slot also after a failure; its length
   // only with the code whole (or empty).
   std::memcpy(s.Code + 1, c.Code + 1, static_cast<size_t>(c.Length));
   if (c.Finished) s.Code[0] = static_cast<uint8_t>(c.Length);
   // Whatever the code now holds, also after a failure, the column machine
-  // runs the same.
-  MakeColumnProgram(s.Code, s.Program);
+  // runs the same: after a failure the slot may hold bytes of an earlier
+  // code behind the new ones, and the program is written from the slot.
+  if (ok)
+    FinishColumnProgram(c.Columns, s.Code);
+  else
+    MakeColumnProgram(s.Code, s.Program);
   state.ErrorFlag = !ok;
   state.ErrorPos = static_cast<int16_t>(c.ErrorAt);
   if (ok)

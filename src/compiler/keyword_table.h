@@ -246,16 +246,17 @@ constexpr uint8_t LookupWord(std::string_view word) {
   return LookupKey(PackWord(word));
 }
 
-// The same for the `length` characters at `word`, of which 8 bytes can be
-// read: packed by one load where the byte order allows.
-inline uint8_t LookupWordAt(const uint8_t* word, size_t length) {
-  if (length == 0 || length > PackedWordMax) return NoKeyword;
+// The `length` characters at `word`, of which 8 bytes can be read, packed
+// as PackWord packs them, by one load where the byte order allows; 0 (no
+// word's number) where they are more than PackedWordMax.
+inline uint64_t PackWordAt(const uint8_t* word, size_t length) {
+  if (length == 0 || length > PackedWordMax) return 0;
   if constexpr (std::endian::native != std::endian::little)
-    return LookupWord({reinterpret_cast<const char*>(word), length});
+    return PackWord({reinterpret_cast<const char*>(word), length});
   uint64_t chars;
   std::memcpy(&chars, word, sizeof chars);
   chars &= (uint64_t{1} << (8 * length)) - 1;
-  return LookupKey(chars | uint64_t{length} << 56);
+  return chars | uint64_t{length} << 56;
 }
 
 // Keyword lookup by relation: a run of "<", "=", ">" against the relation

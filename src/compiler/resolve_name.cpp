@@ -7,7 +7,6 @@ namespace compiler {
 
 namespace {
 
-constexpr std::string_view IndexWord = "INDEX";
 constexpr long MaxIndex = 32767;
 
 // The index text as an integer: one or more decimal digits (no sign can
@@ -23,13 +22,6 @@ bool ReadIndex(std::string_view text, long& n) {
   return true;
 }
 
-// Names are a few characters: compared in place.
-bool SameText(const char* a, const char* b, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 uint8_t ResolveName(const state::ProgramState& state, int slot, std::string_view word, const char*& message) {
@@ -37,17 +29,10 @@ uint8_t ResolveName(const state::ProgramState& state, int slot, std::string_view
   size_t point = 0;  // a word is at most 11 characters
   while (point < word.size() && word[point] != '.') ++point;
   const std::string_view name = word.substr(0, point);
-  // The lowest field of that name that the formula may use; the length
-  // and the first character settle almost every comparison.
-  int field = -1;
+  // The field of that name, where the formula may use it.
+  const uint8_t item = name.size() <= PackedWordMax ? LookupName(PackWord(name)) : NameFailed;
   const int highest = slot < state::VariableNameCount ? slot : state::VariableNameCount - 1;
-  for (int i = 0; i <= highest && !name.empty(); ++i) {
-    const std::string& v = state.VariableNames[i];
-    if (v.size() == name.size() && SameText(v.data(), name.data(), name.size())) {
-      field = i;
-      break;
-    }
-  }
+  const int field = item <= highest ? item : -1;
   if (field < 0) {
     message = MsgUnknownField;
     return NameFailed;

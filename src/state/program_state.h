@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "state/column_steps.h"
 
@@ -18,6 +19,9 @@ constexpr int SampleRows = 1024;
 constexpr int SampleFields = 16;
 constexpr int FieldX = 1;  // the field of a row that holds its X
 constexpr int VariableNameCount = 10;
+// The name of each field a formula may read, by the field's number.
+constexpr std::string_view VariableNameTexts[VariableNameCount] = {"W",  "X",  "Y",  "Y2", "Y3",
+                                                                   "Y4", "Y5", "Y6", "Y7", "Y8"};
 
 // The type letters of the compiler: each field's in VariableTypes, and each
 // pending operand's on the compiler's type stack. At run time every value
@@ -75,9 +79,8 @@ inline void InitTables(ProgramState& s) {
     c.XMin = 0;
     c.XMax = 0;
     s.VariableTypes[slot] = TypeLetter::Real;
-    s.VariableNames[slot - 1] = std::string(1, static_cast<char>(slot + 86));
   }
-  for (int k = 3; k <= 9; ++k) s.VariableNames[k] = "Y" + std::string(1, static_cast<char>('0' + k - 1));
+  for (int k = 0; k < VariableNameCount; ++k) s.VariableNames[k] = VariableNameTexts[k];
   s.Slots[1].XMax = 10;
   s.NameCount = 1;
 }

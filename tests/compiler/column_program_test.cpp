@@ -71,6 +71,61 @@ TEST(ColumnProgram, WrittenWithTheCode) {
   }
 }
 
+// The meaningful part of a program as text: every step, constant step and
+// constant, the fields read and the result.
+std::string Listed(const state::ColumnProgram& p) {
+  if (p.NoResult) return "none";
+  std::string out;
+  for (int k = 0; k < p.StepCount; ++k) {
+    const state::ColumnStep& s = p.Steps[k];
+    for (int v : {static_cast<int>(s.Kind), int{s.Item}, int{s.Target}, int{s.A}, int{s.B}, int{s.Second}})
+      out += std::to_string(v) + ",";
+    out += ";";
+  }
+  out += "|";
+  for (int k = 0; k < p.ConstantStepCount; ++k) {
+    const state::ConstantStep& s = p.ConstantSteps[k];
+    for (int v : {int{s.Binary}, int{s.Item}, int{s.Target}, int{s.A}, int{s.B}}) out += std::to_string(v) + ",";
+    out += ";";
+  }
+  out += "|";
+  for (int k = 0; k < p.ConstantCount; ++k) out += std::to_string(p.Constants[k]) + ",";
+  out += "|" + std::to_string(p.IndexConstant) + "|";
+  for (int k = 0; k < p.FieldCount; ++k) out += std::to_string(p.Fields[k]) + ",";
+  return out + "|" + std::to_string(p.ResultIsConstant) + "/" + std::to_string(p.Result);
+}
+
+// The compiler writes the program item by item while it compiles; the
+// same program comes of the finished code written as a whole. (Where SIN
+// and COS pair, the program is written once more from the code.)
+TEST(ColumnProgram, WrittenWhileCompilingAsFromTheWholeCode) {
+  const char* const texts[] = {
+      "2+3*X",
+      "SQRT(2*PI)",
+      "INDEX*X+INDEX",
+      "SIN(X)^2+COS(X)^2",
+      "SIN(X)+SIN(X)+COS(X)",
+      "SIN(X/2)*COS(X/2)+SIN(Y)*COS(Y)",
+      "COS(X*2.0)*SIN(X*2)-SIN(X*SQRT(2))*COS(X*SQRT(2))",
+      "SIN(SIN(X))+COS(SIN(X))+SIN(PI)+COS(3.14159265358830)",
+      "SIN(X+1)+SIN(X+2)+SIN(X+3)+SIN(X+4)+SIN(X+5)+COS(X+1)+COS(X+2)+COS(X+3)+COS(X+4)+COS(X+5)",
+      "REP (SIN(X) > COS(X)) AND (FALSK OR SIN(X) > COS(X))",
+      "REP (X > 1) OR REP (X < 0)",
+      "X^2-X DIV 3+ABS(X-1.25E-3)*-Y2",
+      "2(3)",
+      "SAND AND NOT FALSK",
+  };
+  for (const char* text : texts) {
+    Session s;
+    s.State->Slots[3].FormulaText = text;
+    compiler::CompileFormula(*s.State, 3);
+    ASSERT_FALSE(s.State->ErrorFlag) << text << ": " << s.State->ErrorMessage;
+    auto whole = std::make_unique<state::ColumnProgram>();
+    compiler::MakeColumnProgram(s.State->Slots[3].Code, *whole);
+    EXPECT_EQ(Listed(s.State->Slots[3].Program), Listed(*whole)) << text;
+  }
+}
+
 // Code the compiler never writes has no result, as in the one-sample
 // machine; a failed compile leaves a program for the code it leaves.
 TEST(ColumnProgram, NoResult) {

@@ -1,0 +1,347 @@
+// Writing code as column steps, one item at a time: the compiler hands
+// each item to the writer as it writes it, and a whole code is written by
+// handing it its items in order. The stack height at every item is fixed
+// by the code alone, so the writing follows the stack: each place holds a
+// constant (a value no row changes) or the column that will hold the
+// value. A result goes to a free column and the columns of its operands
+// are given back afterwards, so no step writes what it reads. What is
+// computed from constants alone becomes a constant step.
+//
+// SIN and COS of the same value, both asked for, take one step: the first
+// of them computes both, and the other waits in a spare column until the
+// code asks for it. Whether the other one comes later is known only at the
+// code's end, so the first writing notes where each is asked for, and a
+// second writing makes the pairs, where there are any. Where only fields
+// have both, a field is the value; otherwise each place gets a value
+// number, the same for two places that hold the same value in every row
+// (SIN(X/2) and COS(X/2)): one reading of the code numbers every value,
+// and keeps the number of each item's result for the second writing.
+#pragma once
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "compiler/read_item.h"
+#include "state/column_steps.h"
+
+namespace compiler {
+
+struct ColumnEntry {
+  bool IsConstant;
+  uint8_t Place;   // the constant's number, or the column
+  uint16_t Value;  // its value number: a field's is the field; others only while pairing values
+};
+
+// Value numbers: a field is its own, 0..FieldColumns - 1; every other value
+// is numbered by what makes it (a literal by its value, a result by its
+// item and its operands' numbers), in the order the code makes them. At
+// most one value per item of the code.
+constexpr int MaxValues = state::FieldColumns + state::ProgramItems;
+constexpr int ValueSlots = 512;  // a power of two, over twice MaxValues
+
+struct ValueKey {
+  uint8_t Kind;  // 0 a literal or fixed value, 1 INDEX, 2 one operand, 3 two
+  uint8_t Item;
+  uint16_t A, B;
+  uint64_t Bits;  // a literal's value
+  bool operator==(const ValueKey&) const = default;
+};
+
+struct ValueTable {
+  ValueKey Keys[state::ProgramItems];
+  int16_t Slots[ValueSlots];  // 1 + the index of a key, 0: free
+  int Count;
+};
+
+inline uint16_t NumberOf(ValueTable& t, const ValueKey& k) {
+  const uint64_t mix = (k.Bits ^ (uint64_t{k.Kind} << 58) ^ (uint64_t{k.Item} << 40) ^ (uint64_t{k.A} << 20) ^ k.B) *
+                       0x9E3779B97F4A7C15ull;
+  for (unsigned i = static_cast<unsigned>(mix >> 55);; i = (i + 1) & (ValueSlots - 1)) {
+    if (t.Slots[i] == 0) {
+      t.Keys[t.Count] = k;
+      t.Slots[i] = static_cast<int16_t>(++t.Count);
+      return static_cast<uint16_t>(state::FieldColumns + t.Count - 1);
+    }
+    if (t.Keys[t.Slots[i] - 1] == k) return static_cast<uint16_t>(state::FieldColumns + t.Slots[i] - 1);
+  }
+}
+
+// The other half of a SIN and COS step, waiting for its item; Made: the
+// pair of this value is made (one for each value).
+struct WaitingHalf {
+  bool Is, Made;
+  uint8_t Item;  // ItemSin or ItemCos
+  uint8_t Column;
+};
+
+// The first writing notes SIN and COS; the second makes the pairs of
+// fields only, or of any values.
+enum class Pairing : uint8_t { None, Fields, Values };
+
+struct ColumnWriter {
+  state::ColumnProgram* P;
+  ColumnEntry Stack[state::StackValues + 1];  // the values, 1..Height
+  uint8_t Free[state::ValueColumns];          // the free value columns, as a stack
+  int Height;
+  int FreeCount;
+  int StepCount, ConstantStepCount, ConstantCount;
+  int IndexConstant;
+  uint16_t FieldsRead;
+  int WaitingCount;
+  bool Stopped;  // an item that cannot run: no sample has a result
+  // The first writing's notes: the fields of which it met a SIN, and a
+  // COS; whether it met a SIN and a COS of computed values; and the code
+  // positions of the last SIN and the last COS of each field (or, after
+  // the numbering, of each value; 0: none), and whether some value has
+  // both.
+  uint16_t SinFields, CosFields;
+  bool SinOfValue, CosOfValue, SomeValueHasBoth;
+  int16_t LastSin[MaxValues], LastCos[MaxValues];
+  ValueTable Values;
+  uint16_t ValueAt[state::ProgramItems];  // the number of the result of the item at each position
+  WaitingHalf Halves[MaxValues];          // the second writing's, one for each value
+};
+
+// Every value column free, the lowest on top.
+constexpr std::array<uint8_t, state::ValueColumns> MakeAllFree() {
+  std::array<uint8_t, state::ValueColumns> free{};
+  for (int k = 0; k < state::ValueColumns; ++k) free[k] = static_cast<uint8_t>(state::ValueColumns - 1 - k);
+  return free;
+}
+constexpr std::array<uint8_t, state::ValueColumns> AllFree = MakeAllFree();
+
+// The counters of one writing set to its start; the notes and numbers are
+// the first writing's.
+inline void StartWriting(ColumnWriter& w, state::ColumnProgram& p) {
+  w.P = &p;
+  std::memcpy(w.Free, AllFree.data(), sizeof w.Free);
+  w.Height = 0;
+  w.FreeCount = state::ValueColumns;
+  w.StepCount = w.ConstantStepCount = w.ConstantCount = 0;
+  w.IndexConstant = -1;
+  w.FieldsRead = 0;
+  w.WaitingCount = 0;
+  w.Stopped = false;
+}
+
+inline void StartColumnWriter(ColumnWriter& w, state::ColumnProgram& p) {
+  StartWriting(w, p);
+  w.SinFields = w.CosFields = 0;
+  w.SinOfValue = w.CosOfValue = w.SomeValueHasBoth = false;
+}
+
+namespace column_writing {
+
+constexpr uint16_t Bit(int field) { return static_cast<uint16_t>(1u << field); }
+
+inline uint8_t TakeColumn(ColumnWriter& w) { return w.Free[--w.FreeCount]; }
+inline void GiveBack(ColumnWriter& w, const ColumnEntry& e) {
+  if (!e.IsConstant && e.Place < state::ValueColumns) w.Free[w.FreeCount++] = e.Place;
+}
+inline uint8_t NewConstant(ColumnWriter& w, double v) {
+  w.P->Constants[w.ConstantCount] = v;
+  return static_cast<uint8_t>(w.ConstantCount++);
+}
+inline void AddStep(ColumnWriter& w, state::StepKind kind, uint8_t item, uint8_t target, uint8_t a, uint8_t b,
+                    uint8_t second = 0) {
+  w.P->Steps[w.StepCount++] = {kind, item, target, a, b, second};
+}
+inline void AddConstantStep(ColumnWriter& w, bool binary, uint8_t item, uint8_t target, uint8_t a, uint8_t b) {
+  w.P->ConstantSteps[w.ConstantStepCount++] = {binary, item, target, a, b};
+}
+
+// The number of the value the item at `pos` makes, where values are
+// paired: as the numbering found it.
+template <Pairing M>
+inline uint16_t Number(const ColumnWriter& w, int pos) {
+  if constexpr (M == Pairing::Values)
+    return w.ValueAt[pos];
+  else
+    return 0;
+}
+
+inline ColumnEntry Constant(uint8_t n, uint16_t value) { return {true, n, value}; }
+inline ColumnEntry InColumn(uint8_t c, uint16_t value) { return {false, c, value}; }
+inline bool IsField(const ColumnEntry& e) { return e.Place >= state::FieldColumn0; }
+inline void Push(ColumnWriter& w, ColumnEntry e) { w.Stack[++w.Height] = e; }
+
+// SIN or COS of a value (a field, or with Pairing::Values any value) whose
+// other one is asked for later too: the half that waits for this item, or
+// a step that computes both. False: a plain step. `value` is the number of
+// this item's result.
+inline bool WritePairHalf(ColumnWriter& w, int pos, uint8_t item, ColumnEntry& e, uint16_t value) {
+  const int key = e.Value;
+  WaitingHalf& half = w.Halves[key];
+  if (half.Is && half.Item == item) {
+    half.Is = false;
+    --w.WaitingCount;
+    GiveBack(w, e);
+    e = InColumn(half.Column, value);
+    return true;
+  }
+  const bool sine = item == ItemSin;
+  const int otherLast = sine ? w.LastCos[key] : w.LastSin[key];
+  if (half.Made || otherLast < pos || w.WaitingCount == state::SpareColumns) return false;
+  const uint8_t target = TakeColumn(w), other = TakeColumn(w);
+  AddStep(w, state::StepKind::SinCos, ItemSin, sine ? target : other, e.Place, 0, sine ? other : target);
+  half = {true, true, sine ? uint8_t{ItemCos} : uint8_t{ItemSin}, other};
+  ++w.WaitingCount;
+  GiveBack(w, e);
+  e = InColumn(target, value);
+  return true;
+}
+
+// The first writing notes a SIN or COS of a column; the second writes it
+// as a half of a pair where it can (true).
+template <Pairing M>
+inline bool NoteTrig(ColumnWriter& w, int pos, uint8_t item, ColumnEntry& e, uint16_t value) {
+  const bool sine = item == ItemSin;
+  if constexpr (M == Pairing::None) {
+    if (IsField(e)) {
+      (sine ? w.LastSin : w.LastCos)[e.Value] = static_cast<int16_t>(pos);
+      (sine ? w.SinFields : w.CosFields) |= Bit(e.Value);
+    } else {
+      (sine ? w.SinOfValue : w.CosOfValue) = true;
+    }
+    return false;
+  } else if constexpr (M == Pairing::Fields) {
+    // Only fields pair; the other half of a field is read only where it was.
+    const uint16_t other = sine ? w.CosFields : w.SinFields;
+    return IsField(e) && (other & Bit(e.Value)) != 0 && WritePairHalf(w, pos, item, e, value);
+  } else {
+    return WritePairHalf(w, pos, item, e, value);
+  }
+}
+
+}  // namespace column_writing
+
+// The items, by class, at code position `pos`. An item that cannot run
+// stops the writing: no sample has a result. As in the one-sample
+// machine, each checks the stack for its own class; the compiler, whose
+// items always have their operands and their room, hands them over
+// unchecked.
+enum class Check : uint8_t { Stack, None };
+
+template <Pairing M, Check K = Check::Stack>
+inline void WriteBinaryItem(ColumnWriter& w, int pos, uint8_t item) {
+  using namespace column_writing;
+  if (K == Check::Stack && (w.Stopped || !HasStackFor(ItemClass::Binary, w.Height, state::StackValues))) {
+    w.Stopped = true;
+    return;
+  }
+  const ColumnEntry right = w.Stack[w.Height--];
+  const ColumnEntry left = w.Stack[w.Height];
+  ColumnEntry& result = w.Stack[w.Height];
+  const uint16_t value = Number<M>(w, pos);
+  if (left.IsConstant && right.IsConstant) {
+    const uint8_t target = NewConstant(w, 0);
+    AddConstantStep(w, true, item, target, left.Place, right.Place);
+    result = Constant(target, value);
+    return;
+  }
+  const uint8_t target = TakeColumn(w);
+  if (right.IsConstant)
+    AddStep(w, state::StepKind::ConstRight, item, target, left.Place, right.Place);
+  else if (left.IsConstant)
+    AddStep(w, state::StepKind::ConstLeft, item, target, left.Place, right.Place);
+  else
+    AddStep(w, state::StepKind::Binary, item, target, left.Place, right.Place);
+  GiveBack(w, left);
+  GiveBack(w, right);
+  result = InColumn(target, value);
+}
+
+template <Pairing M, Check K = Check::Stack>
+inline void WriteUnaryItem(ColumnWriter& w, int pos, uint8_t item) {
+  using namespace column_writing;
+  if (K == Check::Stack && (w.Stopped || !HasStackFor(ItemClass::Unary, w.Height, state::StackValues))) {
+    w.Stopped = true;
+    return;
+  }
+  ColumnEntry& e = w.Stack[w.Height];
+  const uint16_t value = Number<M>(w, pos);
+  if (e.IsConstant) {
+    const uint8_t target = NewConstant(w, 0);
+    AddConstantStep(w, false, item, target, e.Place, 0);
+    e = Constant(target, value);
+    return;
+  }
+  if ((item == ItemSin || item == ItemCos) && NoteTrig<M>(w, pos, item, e, value)) return;
+  const uint8_t target = TakeColumn(w);
+  AddStep(w, state::StepKind::Unary, item, target, e.Place, 0);
+  GiveBack(w, e);
+  e = InColumn(target, value);
+}
+
+// An operand item of class c: a field, INDEX, a literal (its bytes in
+// `code` after `pos`) or a fixed value.
+template <Pairing M, Check K = Check::Stack>
+inline void WriteOperandItem(ColumnWriter& w, const uint8_t* code, int pos, ItemClass c) {
+  using namespace column_writing;
+  if (K == Check::Stack && (w.Stopped || !HasStackFor(c, w.Height, state::StackValues))) {
+    w.Stopped = true;
+    return;
+  }
+  const uint8_t b = code[pos];
+  switch (c) {
+    case ItemClass::Field: {
+      const uint8_t field = FieldOf(b);
+      if (field >= state::FieldColumns) break;
+      Push(w, InColumn(static_cast<uint8_t>(state::FieldColumn0 + field), field));
+      w.FieldsRead |= Bit(field);
+      return;
+    }
+    case ItemClass::Index:
+      if (w.IndexConstant < 0) w.IndexConstant = NewConstant(w, 0);
+      Push(w, Constant(static_cast<uint8_t>(w.IndexConstant), Number<M>(w, pos)));
+      return;
+    case ItemClass::Literal:
+    case ItemClass::Constant: {
+      const double v = c == ItemClass::Literal ? LiteralAt(code, pos) : ConstantOf(b);
+      Push(w, Constant(NewConstant(w, v), Number<M>(w, pos)));
+      return;
+    }
+    default: break;
+  }
+  w.Stopped = true;
+}
+
+// The two operands of KEEP-LEFT items (never written by the compiler).
+inline void WriteKeepLeftItem(ColumnWriter& w) {
+  if (w.Stopped || !HasStackFor(ItemClass::KeepLeft, w.Height, state::StackValues)) {
+    w.Stopped = true;
+    return;
+  }
+  column_writing::GiveBack(w, w.Stack[w.Height--]);
+}
+
+// The end of a repetition: its value stays.
+inline void WriteRepEndItem(ColumnWriter& w) {
+  if (!HasStackFor(ItemClass::RepEnd, w.Height, state::StackValues)) w.Stopped = true;
+}
+
+// Stores the counters into the program; false when no sample has a
+// result. The fields read and the place of the result are set only when
+// there is one.
+inline bool EndWriting(ColumnWriter& w) {
+  state::ColumnProgram& p = *w.P;
+  p.StepCount = static_cast<int16_t>(w.StepCount);
+  p.ConstantStepCount = static_cast<int16_t>(w.ConstantStepCount);
+  p.ConstantCount = static_cast<int16_t>(w.ConstantCount);
+  p.IndexConstant = static_cast<int16_t>(w.IndexConstant);
+  if (w.Stopped || w.Height == 0) return false;
+  p.FieldCount = 0;
+  for (unsigned fields = w.FieldsRead; fields != 0; fields &= fields - 1)
+    p.Fields[p.FieldCount++] = static_cast<uint8_t>(std::countr_zero(fields));
+  const ColumnEntry& top = w.Stack[w.Height];
+  p.ResultIsConstant = top.IsConstant;
+  p.Result = top.Place;
+  return true;
+}
+
+// After the first writing of the whole code (byte 0 its length): the
+// program, written once more with the pairs where there are any.
+void FinishColumnProgram(ColumnWriter& w, const uint8_t* code);
+
+}  // namespace compiler
