@@ -17,7 +17,7 @@ constexpr int GlyphSize = 8;
 
 void ClearPixels(GraphSurface& g) {
   std::memset(g.Pixels, 0, sizeof(g.Pixels));
-  g.Blank = true;
+  g.Drawn = false;
 }
 
 // A pixel of the screen, none beyond its edges; the caller has marked the
@@ -29,7 +29,7 @@ void SetPixel(GraphSurface& g, int x, int y, uint8_t color) {
 
 void StartMode(Pc& pc) {
   ResetGraphSettings(pc.Graph);
-  ClearPixels(pc.Graph);
+  if (pc.Graph.Drawn) ClearPixels(pc.Graph);
   pc.Graph.Active = true;
   pc.Graph.Result = 0;
 }
@@ -73,7 +73,7 @@ void ListText(GraphSurface& g, int x, int y, const std::string& text) {
 void DrawText(Pc& pc, int x, int y, const std::string& text) {
   ListText(pc.Graph, x, y, text);
   GraphSurface& g = pc.Graph;
-  g.Blank = false;
+  g.Drawn = true;
   const int width = TextWidth(pc, text), height = TextHeight(pc, text);
   if (g.Direction == VertDir) {
     // The text runs upwards from its start corner, the point a plot file
@@ -102,7 +102,6 @@ void ResetGraphSettings(GraphSurface& g) {
   g.HorizJustify = LeftText;
   g.VertJustify = TopText;
   g.TextCount = 0;
-  g.Blank = false;  // the pixels are left as they are: not known to be blank
 }
 
 TextBox GraphTextBox(const GraphText& t) {
@@ -134,7 +133,7 @@ void RestoreCrtMode(Pc& pc) { pc.Graph.Active = false; }
 // The main loop clears the screen right after the mode switch has cleared
 // it: the pixels are cleared only when something was drawn in between.
 void ClearDevice(Pc& pc) {
-  if (!pc.Graph.Blank) ClearPixels(pc.Graph);
+  if (pc.Graph.Drawn) ClearPixels(pc.Graph);
   pc.Graph.TextCount = 0;
   pc.Graph.CurrentX = 0;
   pc.Graph.CurrentY = 0;
@@ -157,13 +156,13 @@ int GetX(const Pc& pc) { return pc.Graph.CurrentX; }
 int GetY(const Pc& pc) { return pc.Graph.CurrentY; }
 
 void PutPixel(Pc& pc, int x, int y, uint8_t color) {
-  pc.Graph.Blank = false;
+  pc.Graph.Drawn = true;
   SetPixel(pc.Graph, x, y, color);
 }
 
 void Line(Pc& pc, int x1, int y1, int x2, int y2) {
   GraphSurface& g = pc.Graph;
-  g.Blank = false;
+  g.Drawn = true;
   const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   // Most strokes of a curve join neighbouring pixels: such a line is its

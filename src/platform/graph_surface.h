@@ -43,7 +43,7 @@ struct GraphSurface {
   uint8_t HorizJustify;            // 0 left, 1 centre, 2 right
   uint8_t VertJustify;             // 0 bottom, 1 centre, 2 top
   bool Active;                     // graphics mode shown (else the text screen)
-  bool Blank;                      // every pixel 0 since the last clear: clearing again changes none
+  bool Drawn;                      // false: every pixel is 0 (since the last clear, or from the start)
   int16_t Result;                  // graphics result of the last start or switch, 0 = success
   GraphText Texts[GraphTextsMax];  // the texts on the screen, in the order drawn
   int TextCount;

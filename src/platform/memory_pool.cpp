@@ -1,5 +1,6 @@
 #include "platform/memory_pool.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -12,8 +13,11 @@ void* ReserveBlock(MemoryPool& pool, size_t bytes) {
   size_t rounded = (bytes + 15) & ~size_t{15};
   if (rounded > MemoryPoolBytes - pool.Used) return nullptr;
   uint8_t* block = pool.Bytes + pool.Used;
+  // Only what an earlier block used needs clearing: the pages beyond were
+  // never written, and stay untouched until the caller writes them.
+  if (pool.Used < pool.Dirty) std::memset(block, 0, std::min(rounded, pool.Dirty - pool.Used));
   pool.Used += rounded;
-  std::memset(block, 0, rounded);
+  if (pool.Used > pool.Dirty) pool.Dirty = pool.Used;
   return block;
 }
 

@@ -1,5 +1,6 @@
 // The PC's memory for the sample table: reserve blocks one after another,
-// remember a mark, and give everything back to a mark in one step.
+// remember a mark, and give everything back to a mark in one step. A pool
+// starts zeroed, like the PC that holds it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@ constexpr size_t MemoryPoolBytes = 256 * 1024;
 struct MemoryPool {
   alignas(16) uint8_t Bytes[MemoryPoolBytes];
   size_t Used;
+  size_t Dirty;  // the bytes beyond the first Dirty have never been reserved: still 0
 };
 
 void ResetMemory(MemoryPool& pool);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
@@ -9,8 +10,8 @@ void ResetPc(Pc& pc, Presenter* presenter) {
   ResetTextScreen(pc.Text);
   ResetKeyboard(pc.Keys);
   ResetGraphSettings(pc.Graph);
-  for (auto& row : pc.Graph.Pixels)
-    for (auto& p : row) p = 0;
+  if (pc.Graph.Drawn) std::memset(pc.Graph.Pixels, 0, sizeof pc.Graph.Pixels);
+  pc.Graph.Drawn = false;
   pc.Graph.Active = false;
   pc.Graph.Result = 0;
   ResetMemory(pc.Memory);

@@ -1,6 +1,9 @@
 // The emulated PC the program runs on: text screen, keyboard, graphics
 // surface, memory, and the presenter that shows it. One record, created
-// once by the entry point (or a test) and passed by reference.
+// once by the entry point (or a test) and passed by reference. It starts
+// zeroed (static, or value-initialised): its graphics screen and memory
+// are then known to be 0 and are not cleared again before their first
+// use, so a drawing from the command line touches only the pages it uses.
 #pragma once
 #include <string>
 

@@ -176,6 +176,35 @@ TEST(GraphSurface, TextsBeyondTheListAreDrawnButNotListed) {
   EXPECT_EQ(f.Count(14), 640 * 8);  // clipped at the right edge
 }
 
+// A mode switch and a reset of the PC leave no pixel of a drawing, though
+// a screen known to be blank is not cleared again.
+TEST(GraphSurface, ModeSwitchAndResetLeaveNoPixel) {
+  struct Case {
+    const char* id;
+    void (*after)(Pc&);
+  } cases[] = {
+      {"mode-switch", [](Pc& pc) { SetGraphMode(pc, GraphModeVgaHi); }},
+      {"reset", [](Pc& pc) { ResetPc(pc, pc.Show); }},
+      {"reset-then-start",
+       [](Pc& pc) {
+         ResetPc(pc, pc.Show);
+         int16_t driver = 0, mode = 0;
+         InitGraph(pc, driver, mode);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Fixture f;
+    for (int round = 0; round < 2; ++round) {
+      SetColor(*f.Pc, 9);
+      Line(*f.Pc, 0, 0, 639, 479);
+      OutTextXY(*f.Pc, 100, 100, "\xDB");
+      c.after(*f.Pc);
+      EXPECT_EQ(f.Count(0), 640 * 480) << "round " << round;
+    }
+  }
+}
+
 // Clearing right after a mode switch finds nothing to clear; whatever was
 // drawn since the last clear, by any drawing operation, is cleared, also a
 // second time after drawing again.
