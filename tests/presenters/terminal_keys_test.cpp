@@ -2,7 +2,9 @@
 // queries, decoded without a terminal.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "presenters/terminal/key_decoder.h"
@@ -285,6 +287,46 @@ TEST(ProbeQueries, OnlyWhatIsOpenAndInAMultiplexerOnlyTheAttributes) {
     if (c.Questions.Colours && !c.Questions.Multiplexer) {
       EXPECT_NE(q.find("\x1b\\\x1b[0m"), std::string::npos) << c.Id;
     }
+  }
+}
+
+// A multiplexer is known by its variables, or by TERM where they do not
+// reach (an ssh session started inside it).
+TEST(ProbeQueries, AMultiplexerIsKnownByItsVariablesOrByTerm) {
+  struct Case {
+    const char* Id;
+    const char *Term, *Tmux, *Sty;
+    bool Want;
+  } cases[] = {
+      {"xterm", "xterm-256color", nullptr, nullptr, false},
+      {"tmux-variable", "xterm-256color", "/tmp/tmux-0/default,1,0", nullptr, true},
+      {"screen-variable", "xterm", nullptr, "1234.pts-0.host", true},
+      {"ssh-inside-screen", "screen.xterm-256color", nullptr, nullptr, true},
+      {"ssh-inside-tmux", "tmux-256color", nullptr, nullptr, true},
+      {"empty-variables", "xterm", "", "", false},
+  };
+  // The test's own environment comes back afterwards.
+  const char* names[] = {"TERM", "TMUX", "STY"};
+  std::pair<bool, std::string> saved[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(names[i]);
+    saved[i] = {v != nullptr, v ? v : ""};
+  }
+  for (const Case& c : cases) {
+    const char* values[] = {c.Term, c.Tmux, c.Sty};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i])
+        setenv(names[i], values[i], 1);
+      else
+        unsetenv(names[i]);
+    }
+    EXPECT_EQ(InMultiplexer(), c.Want) << c.Id;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (saved[i].first)
+      setenv(names[i], saved[i].second.c_str(), 1);
+    else
+      unsetenv(names[i]);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/write_all.h"
@@ -29,7 +30,13 @@ bool Set(const char* name) {
 
 }  // namespace
 
-bool InMultiplexer() { return Set("TMUX") || Set("STY"); }
+// TERM names the multiplexer also where its variables do not reach, as in
+// an ssh session started inside it.
+bool InMultiplexer() {
+  const char* term = std::getenv("TERM");
+  const bool named = term && (std::strncmp(term, "screen", 6) == 0 || std::strncmp(term, "tmux", 4) == 0);
+  return named || Set("TMUX") || Set("STY");
+}
 
 std::string ProbeQueries(const ProbeQuestions& q) {
   std::string bytes;

@@ -25,7 +25,8 @@ struct ProbeQuestions {
   bool Multiplexer;  // inside tmux or screen: the device attributes alone
 };
 
-// Whether TMUX or STY says that the program runs in a multiplexer.
+// Whether TMUX, STY or TERM (screen..., tmux...) says that the program runs
+// in a multiplexer.
 bool InMultiplexer();
 // The queries for the questions, the device attributes last; empty when
 // nothing is asked.
