@@ -81,12 +81,20 @@ esac
 expect_terminal_given_back "a stack of 128 KB (exit code $rc)"
 type_line clear
 
-# Address-space limits from where the program itself cannot be loaded (the
-# loader's message, exit code 127) to where it runs: in between, wherever
-# memory runs out (loading the presenter's module, ncurses, libchafa,
-# GLib), the program's own report.
+# Address-space limits from the least in which the program starts (its
+# --version, which loads no presenter) to where it runs: in between,
+# wherever memory runs out (loading the presenter's module, ncurses,
+# libchafa, GLib), the program's own report.
+least=""
+for kb in $(seq 6000 250 30000); do
+  if prlimit --as=$((kb * 1024)) "$KURVEX" --version >/dev/null 2>&1; then
+    least=$kb
+    break
+  fi
+done
+[ -n "$least" ] || fail "the program does not start in an address space of 30 MB"
 ran=0 reported=0
-for kb in $(seq 6000 500 18000); do
+for kb in $(seq "$least" 500 $((least + 12000))); do
   run_kurvex "prlimit --as=$((kb * 1024))"
   for _ in $(seq 30); do
     [ -s "$work/after" ] && break
@@ -100,7 +108,6 @@ for kb in $(seq 6000 500 18000); do
     12)
       screen | grep -q '^KURVEX: ikke hukommelse nok$' || fail "$kb KB: exit code 12 without the report"
       reported=$((reported + 1)) ;;
-    127) ;;
     *) fail "an address space of $kb KB: exit code $rc" ;;
   esac
   ! screen | grep -qE 'ingen skærm|Out of memory|GLib' || fail "an address space of $kb KB: a library's message"
