@@ -39,6 +39,7 @@ test_packages=(
   kitty         # the terminal matrix: kitty images
   screen        # the terminal matrix: GNU screen inside xterm
   xfonts-base   # the terminal matrix: xterm's core fonts
+  strace        # the save tests: a save slowed down while a signal comes
 )
 # The web page: the program cross-compiled to wasm32-wasi, made resumable.
 web_packages=(
