@@ -73,11 +73,11 @@ enum class Shown : uint8_t { Nothing, Text, Picture, SizeRequest };
 class TerminalPresenter final : public platform::Presenter {
  public:
   bool Open();
-  bool OpenLibraries();
   void WaitForKeys(platform::Pc& pc) override;
   void Shutdown(platform::Pc& pc, int exitCode) override;
 
  private:
+  bool OpenLibraries();
   void Show(platform::Pc& pc);
   void ShowText(platform::Pc& pc);
   void ShowPicture(platform::Pc& pc);
@@ -171,8 +171,7 @@ bool TerminalPresenter::SizeChanged() {
   return true;
 }
 
-// 24-bit and 256-colour text is written past ncurses, the 16 ANSI colours
-// through it.
+// Text in colour is written past ncurses, text without colours through it.
 void TerminalPresenter::ShowText(platform::Pc& pc) {
   if (KittyShown) Send(KittyDeleteImages);
   KittyShown = false;
@@ -184,7 +183,7 @@ void TerminalPresenter::ShowText(platform::Pc& pc) {
       erase();
       clearok(curscr, TRUE);  // back from the picture: every cell is drawn anew
     }
-    DrawTextScreen(pc, Curses);
+    DrawTextScreen(pc);
     // Also where terminfo has no civis or cnorm, which curs_set needs.
     Put(Out, pc.Text.CursorStart > pc.Text.CursorEnd || pc.Text.CursorStart > 15 ? HideCursor : ShowCursor);
   }

@@ -16,30 +16,8 @@ namespace {
 
 constexpr char SizeRequestText[] = "G\x9br terminalen st\x9brre: mindst 80 x 25 tegn";
 
-// ANSI colour for each PC colour number 0..7 (the bright forms add 8).
-constexpr short AnsiOfPc[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-short AnsiColour(int pc) { return static_cast<short>(AnsiOfPc[pc & 7] + (pc & 8)); }
-
-// One pair for every foreground and background, numbered from 1.
-int PairOf(int fg, int bg, ColourMode depth) {
-  // With 8 colours black on black falls on pair 0, the terminal's own colours.
-  if (depth == ColourMode::Eight) return (fg & 7) + 8 * (bg & 7);
-  return 1 + fg + 16 * bg;
-}
-
-void InitPairs(ColourMode depth) {
-  for (int bg = 0; bg < 16; ++bg)
-    for (int fg = 0; fg < 16; ++fg) {
-      const int pair = PairOf(fg, bg, depth);
-      if (depth == ColourMode::Sixteen)
-        init_extended_pair(pair, AnsiColour(fg), AnsiColour(bg));
-      else if (pair > 0 && fg < 8 && bg < 8)
-        init_pair(static_cast<short>(pair), AnsiColour(fg), AnsiColour(bg));
-    }
-}
-
+// What ncurses can do with the terminfo entry's colours. The colours
+// themselves are written past ncurses (sgr_text.h), which sets no pairs.
 ColourMode ChooseDepth() {
   if (!has_colors() || start_color() == ERR) return ColourMode::None;
   if (COLORS >= 16 && COLOR_PAIRS > 256) return ColourMode::Sixteen;
@@ -70,25 +48,13 @@ void LoadTerminalKeys(KeyTable& keys) {
   keys.BackspaceIsCtrlH = bs && std::strcmp(bs, "\b") == 0;
 }
 
-void DrawCell(int row, int column, uint8_t ch, uint8_t attr, ColourMode depth) {
-  const int fg = attr & 15;
-  const int bg = attr >> 4;
-  attr_t a = A_NORMAL;
-  int pair = 0;
-  switch (depth) {
-    case ColourMode::None:
-      if (bg >= 7) a |= A_REVERSE;
-      break;
-    case ColourMode::Eight:
-      pair = PairOf(fg, bg, depth);
-      if (fg & 8) a |= A_BOLD;
-      break;
-    default: pair = PairOf(fg, bg, depth); break;
-  }
+// Without colours the light backgrounds are marked by reverse video.
+void DrawCell(int row, int column, uint8_t ch, uint8_t attr) {
+  const attr_t a = (attr >> 4) >= 7 ? A_REVERSE : A_NORMAL;
   const char32_t u = ch == 0 ? U' ' : platform::Cp865Unicode[ch];
   const wchar_t text[2] = {static_cast<wchar_t>(u), L'\0'};
   cchar_t cell;
-  setcchar(&cell, text, a, static_cast<short>(pair), &pair);
+  setcchar(&cell, text, a, 0, nullptr);
   mvadd_wch(row, column, &cell);  // the terminal's last cell reports ERR, yet is drawn
 }
 
@@ -103,7 +69,6 @@ bool StartCurses(ColourMode& depth, KeyTable& keys) {
   keypad(stdscr, FALSE);  // the presenter decodes the keys itself
   typeahead(-1);          // never cut a refresh short for waiting input
   depth = ChooseDepth();
-  if (depth != ColourMode::None) InitPairs(depth);
   LoadTerminalKeys(keys);
   // Ctrl+S and Ctrl+Q are no flow control here: they would only freeze the screen.
   termios modes;
@@ -127,10 +92,10 @@ std::string TerminalResetBytes(bool kittyImages, bool cursorShapes) {
   return bytes;
 }
 
-void DrawTextScreen(const platform::Pc& pc, ColourMode depth) {
+void DrawTextScreen(const platform::Pc& pc) {
   const platform::TextScreen& t = pc.Text;
   for (int r = 0; r < platform::ScreenRows; ++r)
-    for (int c = 0; c < platform::ScreenColumns; ++c) DrawCell(r, c, t.Chars[r][c], t.Attrs[r][c], depth);
+    for (int c = 0; c < platform::ScreenColumns; ++c) DrawCell(r, c, t.Chars[r][c], t.Attrs[r][c]);
   const bool hidden = t.CursorStart > t.CursorEnd || t.CursorStart > 15;
   move(t.CursorRow - 1, t.CursorColumn - 1);
   curs_set(hidden ? 0 : 1);

@@ -1,6 +1,8 @@
-// The 80 x 25 text screen drawn through ncursesw at the top left of the
-// terminal: code page 865 cells as Unicode, the PC colours as ANSI colours,
-// the cursor with its shape; and the request for a larger terminal.
+// ncursesw on the terminal: its start, its keys and the bytes that give
+// the terminal back; the 80 x 25 text screen drawn through it at the top
+// left where the terminal has no colours (in colour it is written past
+// ncurses, see sgr_text.h); the cursor's shape; and the request for a
+// larger terminal.
 #pragma once
 #include <string>
 
@@ -22,9 +24,10 @@ bool StartCurses(ColourMode& curses, KeyTable& keys);
 // The bytes a signal handler writes to give the terminal back.
 std::string TerminalResetBytes(bool kittyImages, bool cursorShapes);
 
-// Draws every cell through ncurses in `curses` colours and places the
-// cursor (refresh included); the caller then sends CursorShapeBytes.
-void DrawTextScreen(const platform::Pc& pc, ColourMode curses);
+// Draws every cell through ncurses, without colours (reverse video for
+// the light backgrounds), and places the cursor (refresh included); the
+// caller then sends CursorShapeBytes.
+void DrawTextScreen(const platform::Pc& pc);
 // DECSCUSR for the PC cursor's scan lines: a thin underline for a cursor of
 // one or two lines, a block otherwise; empty when the cursor is hidden.
 std::string CursorShapeBytes(const platform::Pc& pc);
