@@ -69,20 +69,27 @@ kx_subsystem(web SOURCES ${presenters/web_SRC} DEPS kx_pixels kx_platform)
 
 # A reactor: the page calls its exports, and static destructors run only
 # at the exit. The interactive loop's records need more than wasm's
-# default 64 KB of stack.
-set(KX_WASM_LINK -mexec-model=reactor -Wl,-z,stack-size=1048576 -Wl,--strip-debug)
+# default 64 KB of stack. The functions keep their names (-g) for the
+# asyncify pass, which strips them afterwards; clang's own run of wasm-opt
+# after the link, which would drop them, is left out.
+set(KX_WASM_LINK -mexec-model=reactor -Wl,-z,stack-size=1048576 -g --no-wasm-opt)
 add_executable(kurvex-raw src/control/web_main.cpp)
 target_link_libraries(kurvex-raw PRIVATE kx_control kx_web)
 target_link_options(kurvex-raw PRIVATE ${KX_WASM_LINK})
 
 # Only the key wait suspends the program (asyncify: the call stack unwound
 # into memory, the browser's thread given back, the stack wound up again).
+# Asyncify instruments every function that might be on the stack then,
+# which without a list is every one that makes an indirect call (operator
+# new among them, through its handler); the subsystems below never wait for
+# a key, and the drawing's loops run at full speed without the checks.
 set(SITE_DIR ${CMAKE_BINARY_DIR}/site)
-set(KX_ASYNCIFY --asyncify --pass-arg=asyncify-imports@kurvex.wait_keys)
+set(KX_ASYNCIFY --asyncify --pass-arg=asyncify-imports@kurvex.wait_keys
+    "--pass-arg=asyncify-removelist@compiler::*,evaluator::*,numtext::*,plotdevice::*,plotting::*")
 add_custom_command(
   OUTPUT ${SITE_DIR}/kurvex.wasm
   COMMAND ${CMAKE_COMMAND} -E make_directory ${SITE_DIR}
-  COMMAND ${KURVEX_WASM_OPT} $<TARGET_FILE:kurvex-raw> ${KX_ASYNCIFY} -O3 -o ${SITE_DIR}/kurvex.wasm
+  COMMAND ${KURVEX_WASM_OPT} $<TARGET_FILE:kurvex-raw> ${KX_ASYNCIFY} -O3 --strip-debug --strip-producers -o ${SITE_DIR}/kurvex.wasm
   DEPENDS kurvex-raw
   COMMENT "Making the key wait resumable (asyncify)"
   VERBATIM)
@@ -151,7 +158,7 @@ target_link_options(web-plot-bench-raw PRIVATE ${KX_WASM_LINK})
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/bench/web_plot_bench.wasm
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bench
-  COMMAND ${KURVEX_WASM_OPT} $<TARGET_FILE:web-plot-bench-raw> ${KX_ASYNCIFY} -O3 -o ${CMAKE_BINARY_DIR}/bench/web_plot_bench.wasm
+  COMMAND ${KURVEX_WASM_OPT} $<TARGET_FILE:web-plot-bench-raw> ${KX_ASYNCIFY} -O3 --strip-debug --strip-producers -o ${CMAKE_BINARY_DIR}/bench/web_plot_bench.wasm
   DEPENDS web-plot-bench-raw
   VERBATIM)
 add_custom_target(web-plot-bench ALL DEPENDS ${CMAKE_BINARY_DIR}/bench/web_plot_bench.wasm)

@@ -29,6 +29,7 @@ const page = {
   module: null,         // the compiled module, instantiated anew for each start
   formulaFile: null,    // the TESTCURV.FKT given to the program, as bytes
   run: null,            // the running program (see start)
+  runs: 0,              // the starts so far
 };
 
 // Whole factors only: the canvas's CSS size is its pixel size times the
@@ -165,6 +166,8 @@ function start() {
     stopped: false, over: false, stderr: "", waits: 0, downloads: [], firstScreenMs: null,
   };
   page.run = run;
+  page.runs += 1;
+  document.body.dataset.runs = String(page.runs);
   run.memory = () => run.exports.memory;
   const output = (fd, text) => {
     if (fd === 2) run.stderr += text;

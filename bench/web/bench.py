@@ -4,8 +4,9 @@
 - kurvex.wasm's size, raw and after gzip -9 (at most 400 KB gzipped);
 - one drawing of the README's six formulas in headless Chromium
   (bench/web/bench.html running web_plot_bench.wasm, the page's flags)
-  against the native build's BM_PlotSixFormulas (build/plot_bench), both
-  the least of 12 repetitions (within 1.5 times the native time);
+  against the native build's BM_PlotSixFormulas (build/plot_bench), in
+  three rounds taken in turn, the least of 3 x 12 repetitions each (within
+  1.5 times the native time);
 - the first screen: milliseconds from the page's navigation to the welcome
   screen on the canvas, served from 127.0.0.1 (within 300 ms), the least
   and the median of 7 loads.
@@ -30,12 +31,17 @@ site_wasm = os.path.join(web_tree, "site", "kurvex.wasm")
 raw = open(site_wasm, "rb").read()
 print("kurvex.wasm: %d bytes, %d after gzip -9" % (len(raw), len(gzip.compress(raw, 9))))
 
-native = subprocess.run(["taskset", "-c", "11", os.path.join(repo, "build", "plot_bench"),
-                         "--benchmark_filter=BM_PlotSixFormulas$", "--benchmark_repetitions=12",
-                         "--benchmark_format=json"], capture_output=True, text=True, check=True)
-runs = [b for b in json.loads(native.stdout)["benchmarks"] if b.get("run_type") == "iteration"]
-native_us = min(b["real_time"] for b in runs)  # the benchmark reports microseconds
-print("native drawing (build/plot_bench, least of 12): %.1f us" % native_us)
+
+
+def native_drawing_us():
+    """build/plot_bench's BM_PlotSixFormulas on one core, the least of 12
+    repetitions, in microseconds."""
+    native = subprocess.run(["taskset", "-c", "11", os.path.join(repo, "build", "plot_bench"),
+                             "--benchmark_filter=BM_PlotSixFormulas$", "--benchmark_repetitions=12",
+                             "--benchmark_format=json"], capture_output=True, text=True, check=True)
+    runs = [b for b in json.loads(native.stdout)["benchmarks"] if b.get("run_type") == "iteration"]
+    return min(b["real_time"] for b in runs)
+
 
 work = tempfile.mkdtemp(prefix="kurvex-web-bench-")
 served = os.path.join(work, "www")
@@ -47,10 +53,16 @@ server = web_cdp.SiteServer(served)
 browser = None
 try:
     browser = web_cdp.Browser(work)
-    browser.open(server.url("bench/bench.html"))
-    result = json.loads(browser.wait_for("document.body.dataset.result", "the benchmark's result", timeout=120))
-    web_us = result["least_us"]
-    print("Chromium drawing (bench/web/bench.html, least of 12): %.1f us, %.2f times the native time"
+    # Three rounds, native and browser in turn, so that both meet the same
+    # load of a shared machine; the least time of each counts.
+    native_us = web_us = float("inf")
+    for n in range(3):
+        native_us = min(native_us, native_drawing_us())
+        browser.open(server.url("bench/bench.html?round=%d" % n))
+        result = json.loads(browser.wait_for("document.body.dataset.result", "the benchmark's result", timeout=120))
+        web_us = min(web_us, result["least_us"])
+    print("native drawing (build/plot_bench, least of 3 x 12 repetitions): %.1f us" % native_us)
+    print("Chromium drawing (bench/web/bench.html, least of 3 x 12 repetitions): %.1f us, %.2f times the native time"
           % (web_us, web_us / native_us))
     firsts = []
     browser.call("Network.enable")

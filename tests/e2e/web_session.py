@@ -3,8 +3,9 @@ the README's session typed key by key, each screen taken as a screenshot
 and compared pixel for pixel (at the whole factor the page shows it) with
 the native program's screen for the same keys; the downloaded plot and
 formula files compared byte for byte with the native command line's; a
-formula file given by the URL; a file that cannot be written; the break
-and the end button.
+formula file given by the URL, by the file picker and by dropping it onto
+the page; a drawing saved as a PNG, its pixels the native program's; a
+file that cannot be written; the break and the end button.
 
 The formulas are chosen so that their drawings do not depend on how the C
 library rounds the last bit of a result: the browser's sin and cos (from
@@ -243,6 +244,44 @@ def main(kurvex, source):
         type_session(page, native_fkt, keys, "the formula file of ?fkt=")
         page.await_wait(3, "the range after the given formula")
         expect_screen(page, native_fkt, 3, "the range of the given first formula")
+
+        # --- A formula file by the picker, before the welcome screen's key ------
+        given_path = os.path.join(work, "PICKED.FKT")
+        open(given_path, "wb").write(fkt)
+        browser.open(server.url("index.html"))
+        page.await_wait(1, "the welcome screen")
+        doc = browser.call("DOM.getDocument")["root"]["nodeId"]
+        picker = browser.call("DOM.querySelector", nodeId=doc, selector="#fkt-picker")["nodeId"]
+        browser.call("DOM.setFileInputFiles", nodeId=picker, files=[given_path])
+        # The program starts again with it: the welcome screen anew, then
+        # the given formulas in the windows.
+        browser.wait_for("document.body.dataset.runs === '2'", "the start with the picked file")
+        type_session(page, native_fkt, keys, "the formula file of the picker")
+
+        # ... and by dropping it onto the page.
+        browser.open(server.url("index.html"))
+        page.await_wait(1, "the welcome screen")
+        for kind in ("dragEnter", "dragOver", "drop"):
+            browser.call("Input.dispatchDragEvent", type=kind, x=300, y=300,
+                         data={"items": [], "files": [given_path], "dragOperationsMask": 1})
+        browser.wait_for("document.body.dataset.runs === '2'", "the start with the dropped file")
+        type_session(page, native_fkt, keys, "the formula file dropped onto the page")
+
+        # --- A drawing saved as a PNG: the graphics screen's pixels -------------
+        keys = "<Enter>X*X/4<Enter><Enter><Enter><Enter>" + "<Del>" * 12 + "BILLEDE.PNG<Enter>S"
+        native_png, code, err = run_native(screens, work, "native-png", keys)
+        if code != 0:
+            raise Fail("the native PNG session ended with %d: %s" % (code, err))
+        browser.open(server.url("index.html"))
+        type_session(page, native_png, keys, "a save as a PNG")
+        browser.wait_for("document.body.dataset.state === 'ended'", "the end after the PNG's drawing")
+        await_files(downloads, ["BILLEDE.PNG", "BILLEDE.FKT"])
+        got = web_cdp.png_rows(open(os.path.join(downloads, "BILLEDE.PNG"), "rb").read())
+        want = web_cdp.png_rows(open(os.path.join(native_png, "BILLEDE.PNG"), "rb").read())
+        if got != want or got[:2] != (640, 480):
+            raise Fail("the downloaded PNG's pixels are not the native program's")
+        same_bytes(os.path.join(downloads, "BILLEDE.FKT"), os.path.join(native_png, "BILLEDE.FKT"), "BILLEDE.FKT")
+        names += ["BILLEDE.PNG", "BILLEDE.FKT"]
 
         # --- A file that cannot be written: the native program's message -------
         keys = "<Enter>X<Enter><Enter><Enter><Enter><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del><Del>" \
