@@ -235,6 +235,21 @@ export function wasiImports(folder, memory, output) {
       view().setUint32(nPtr, n, true);
       return Errno.Success;
     },
+    fd_sync(fd) { return fds.has(fd) ? Errno.Success : Errno.BadF; },
+    fd_datasync(fd) { return fds.has(fd) ? Errno.Success : Errno.BadF; },
+    fd_filestat_set_size(fd, size) {
+      const d = fds.get(fd);
+      if (!d) return Errno.BadF;
+      if (d.kind !== "file") return Errno.Inval;
+      const n = Number(size);
+      grow(d.file, n);
+      if (n > d.file.size) d.file.bytes.fill(0, d.file.size, n);
+      d.file.size = n;
+      d.file.changed = true;
+      return Errno.Success;
+    },
+    // The folder holds no symbolic links.
+    path_readlink() { return Errno.Inval; },
     fd_seek(fd, offset, whence, posPtr) {
       const d = fds.get(fd);
       if (!d) return Errno.BadF;

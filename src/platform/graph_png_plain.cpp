@@ -116,17 +116,17 @@ int RunLength(const std::string& data, size_t at, size_t distance) {
   return n;
 }
 
-// One fixed-Huffman block; a byte sequence that repeats the pixel before
-// (3 bytes back) or the row above (one row back) becomes a copy of it.
+// One fixed-Huffman block; a byte sequence that repeats the byte before or
+// the row above becomes a copy of it.
 std::string Deflate(const std::string& data, size_t rowBytes) {
   BitWriter w;
   w.Put(1, 1);  // the last block
   w.Put(1, 2);  // fixed Huffman codes
   for (size_t at = 0; at < data.size();) {
-    const int pixel = RunLength(data, at, 3), row = RunLength(data, at, rowBytes);
-    const int length = pixel >= row ? pixel : row;
+    const int run = RunLength(data, at, 1), row = RunLength(data, at, rowBytes);
+    const int length = run >= row ? run : row;
     if (length >= 3) {
-      PutMatch(w, length, pixel >= row ? 3 : static_cast<int>(rowBytes));
+      PutMatch(w, length, run >= row ? 1 : static_cast<int>(rowBytes));
       at += static_cast<size_t>(length);
     } else {
       PutSymbol(w, static_cast<uint8_t>(data[at]));
@@ -141,27 +141,32 @@ std::string Deflate(const std::string& data, size_t rowBytes) {
 }  // namespace
 
 std::string EncodeGraphPngPlain(const GraphSurface& g) {
-  constexpr size_t RowBytes = 1 + GraphWidth * 3;  // filter type 0, then the pixels
+  // The program's PNG layout: the 16 colours as a palette, two pixels a
+  // byte (the left one in the high nibble), rows unfiltered.
+  constexpr size_t RowBytes = 1 + GraphWidth / 2;  // filter type 0, then the pixels
   std::string raw;
   raw.reserve(RowBytes * GraphHeight);
   for (int y = 0; y < GraphHeight; ++y) {
     raw += '\0';
-    for (int x = 0; x < GraphWidth; ++x) {
-      const uint32_t rgb = EgaRgb(g.Palette[g.Pixels[y][x]]);
-      raw += static_cast<char>(rgb >> 16);
-      raw += static_cast<char>(rgb >> 8);
-      raw += static_cast<char>(rgb);
-    }
+    for (int x = 0; x < GraphWidth; x += 2) raw += static_cast<char>(g.Pixels[y][x] << 4 | (g.Pixels[y][x + 1] & 15));
   }
   std::string header;
   AppendBig32(header, GraphWidth);
   AppendBig32(header, GraphHeight);
-  header += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, deflate, no interlacing
-  std::string zlib = "\x78\x01";                     // deflate, 32 KB window, no dictionary
+  header += std::string("\x04\x03\x00\x00\x00", 5);  // 4-bit palette, deflate, no interlacing
+  std::string palette;
+  for (int i = 0; i < 16; ++i) {
+    const uint32_t rgb = EgaRgb(g.Palette[i]);
+    palette += static_cast<char>(rgb >> 16);
+    palette += static_cast<char>(rgb >> 8);
+    palette += static_cast<char>(rgb);
+  }
+  std::string zlib = "\x78\x01";  // deflate, 32 KB window, no dictionary
   zlib += Deflate(raw, RowBytes);
   AppendBig32(zlib, Adler32(raw));
   std::string out = "\x89PNG\r\n\x1a\n";
   AppendChunk(out, "IHDR", header);
+  AppendChunk(out, "PLTE", palette);
   AppendChunk(out, "IDAT", zlib);
   AppendChunk(out, "IEND", "");
   return out;

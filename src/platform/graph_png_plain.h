@@ -1,7 +1,8 @@
 // The graphics screen as a PNG image made without libpng, for the build
-// that has none (the web page's): the same 640 x 480 RGB pixels as the
-// program's PNG encoder writes, compressed by repeats of the pixel before
-// and of the row above.
+// that has none (the web page's): the same 640 x 480 pixels in the same
+// layout as the program's PNG encoder writes (its 16 colours as a palette,
+// 4 bits a pixel), compressed by repeats of the byte before and of the row
+// above.
 #pragma once
 #include <string>
 

@@ -207,23 +207,26 @@ def _unfilter_up(prev, line):
 
 
 def png_rows(data):
-    """(width, height, rows of RGB bytes) of an 8-bit RGB or RGBA PNG
-    without interlacing."""
+    """(width, height, rows of RGB bytes) of a PNG without interlacing: 8-bit
+    RGB or RGBA, or a palette of 4 or 8 bits a pixel."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise Fail("not a PNG")
-    pos, idat, w, h, channels = 8, b"", 0, 0, 3
+    pos, idat, w, h, bits, ctype, palette = 8, b"", 0, 0, 8, 2, b""
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             w, h, bits, ctype, _, _, interlace = struct.unpack(">IIBBBBB", body)
-            if bits != 8 or ctype not in (2, 6) or interlace:
-                raise Fail("expected an 8-bit RGB(A) PNG without interlacing")
-            channels = 3 if ctype == 2 else 4
+            if interlace or (ctype, bits) not in ((2, 8), (6, 8), (3, 4), (3, 8)):
+                raise Fail("expected 8-bit RGB(A) or a 4- or 8-bit palette, without interlacing")
+        elif kind == b"PLTE":
+            palette = body
         elif kind == b"IDAT":
             idat += body
         pos += 12 + length
-    raw, stride, n = zlib.decompress(idat), w * channels, channels
+    n = {2: 3, 6: 4, 3: 1}[ctype]  # bytes a pixel, for the filters
+    stride = (w * bits + 7) // 8 if ctype == 3 else w * n
+    raw = zlib.decompress(idat)
     rows, prev = [], bytes(stride)
     for y in range(h):
         kind = raw[y * (stride + 1)]
@@ -244,7 +247,10 @@ def png_rows(data):
                     line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
             line = bytes(line)
         prev = line
-        if channels == 4:
+        if ctype == 6:
             line = b"".join(line[i:i + 3] for i in range(0, stride, 4))
+        elif ctype == 3:
+            index = [v for byte in line for v in ((byte >> 4, byte & 15) if bits == 4 else (byte,))][:w]
+            line = b"".join(palette[3 * i:3 * i + 3] for i in index)
         rows.append(line)
     return w, h, rows
