@@ -61,12 +61,17 @@ void PlotSixFormulas(benchmark::State& bench, Output output) {
   // The stream of a drawing saved in another format is encoded just the
   // same, and its full buffers are dropped instead of written.
   const bool written = output != Output::ScreenOnly && output != Output::Stream;
+  platform::SaveFile* const files[] = {&rig.Target};
   for (auto _ : bench) {
-    // Each drawing a save of its own: the file opened by its first piece,
-    // replaced, and closed after the last.
+    // Each drawing a save of its own, as the program makes it: the file
+    // opened (a new file beside the old one, or /dev/null itself), the
+    // pieces through one descriptor, then synced, closed and renamed over
+    // the old one.
     platform::StartSaveFile(rig.Target, name, false);
     rig.Stream->PlotFile = written ? &rig.Target : nullptr;
-    if (rig.Draw() != 0 || platform::CloseSaveFile(rig.Target) != 0) {
+    int failed = 0;
+    if ((written && platform::OpenSaveFile(rig.Target) != 0) || rig.Draw() != 0 ||
+        platform::CloseSaveFile(rig.Target) != 0 || platform::ReplaceSaveFiles(files, 1, failed) != 0) {
       bench.SkipWithError("the plot file could not be written");
       break;
     }
@@ -86,7 +91,8 @@ void BM_PlotSixFormulasWithPlotStream(benchmark::State& bench) { PlotSixFormulas
 // As above, each full buffer written to /dev/null as to a plot file: the
 // system calls' share without a file system's.
 void BM_PlotSixFormulasToDevNull(benchmark::State& bench) { PlotSixFormulas(bench, Output::DevNull); }
-// Plot output on into a real file, on a tmpfs and on the disk.
+// Plot output on into a real file, on a tmpfs and on the disk: the whole
+// save, the new file synced to the disk before it replaces the old one.
 void BM_PlotSixFormulasWithPlotFileOnTmpfs(benchmark::State& bench) { PlotSixFormulas(bench, Output::Tmpfs); }
 void BM_PlotSixFormulasWithPlotFileOnDisk(benchmark::State& bench) { PlotSixFormulas(bench, Output::Disk); }
 
