@@ -53,6 +53,8 @@ TEST(ColumnProgram, WrittenWithTheCode) {
       {"computed-value-one-step", "SIN(X/2)+COS(X/2)", "4/0/1/0/1"},
       {"other-values-no-pair", "SIN(X/2)+COS(X/3)", "5/0/0/2/1"},
       {"same-value-other-spelling", "COS(X*2.0)*SIN(X*2)", "4/0/1/0/1"},
+      {"pi-and-its-literal", "SIN(X*PI)*COS(X*3.14159265358830)", "4/0/1/0/1"},
+      {"a-pair-and-a-lone-sin", "SIN(X+1)*COS(X+1)+SIN(X)", "6/0/1/1/1"},
       {"constant-steps-alike", "SIN(X*SQRT(2))-COS(X*SQRT(2))", "4/2/1/0/1"},
       {"fields-and-values", "SIN(X)+COS(X)+SIN(X/2)+COS(X/2)", "7/0/2/0/1"},
       {"sin-of-sin", "SIN(SIN(X))+COS(SIN(X))", "4/0/1/2/1"},
