@@ -246,6 +246,8 @@ TEST(CommandLineDrawing, ControlCharactersInArgumentsAreShownEscaped) {
       // directory that is not there. A name with C1 controls has no code
       // page 865 bytes.
       {"file-name", {"-o", "none/A@.SVG", "X", "0", "1"}, control::ExitUsage, true, ENOENT},
+      {"formula-file-name", {"--fkt", "-o", "none/A@.SVG", "X", "0", "1"}, control::ExitUsage, true, ENOENT},
+      {"plot-file-named-as-formula-file", {"--fkt", "-o", "A@.FKT", "X", "0", "1"}, control::ExitUsage, true},
       {"lower-end", {"-o", "A.SVG", "X", "@", "1"}, control::ExitDataError, true},
       {"upper-end", {"-o", "A.SVG", "X", "0", "1@"}, control::ExitDataError, true},
       {"end-too-long", {"-o", "A.SVG", "X", "0", "@12345678901"}, control::ExitDataError, true},
