@@ -2,6 +2,7 @@
 
 #include <curses.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -36,10 +37,19 @@ uint32_t Rgb256(int index) {
          static_cast<uint32_t>(CubeLevels[i % 6]);
 }
 
-// Relative luminance of a colour level 0..255 after its sRGB curve.
+// Relative luminance of a colour level 0..255 after its sRGB curve, each
+// level's worked out once: the start chooses the pairs of many attributes,
+// each among hundreds of candidates.
 double Linear(uint32_t level) {
-  const double c = level / 255.0;
-  return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  static const std::array<double, 256> levels = [] {
+    std::array<double, 256> l{};
+    for (uint32_t v = 0; v < 256; ++v) {
+      const double c = v / 255.0;
+      l[v] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return l;
+  }();
+  return levels[level];
 }
 
 double Luminance(uint32_t rgb) {
@@ -144,8 +154,11 @@ ColourPair NearestPairWithContrast(uint32_t ink, uint32_t paper, const uint32_t*
   double boldestContrast = 0;
   for (int i = 0; i < inkCount; ++i)
     for (int j = 0; j < paperCount; ++j) {
-      const double c = Ratio(lum[i], lum[j]);
       const long d = static_cast<long>(toInk[i]) + toPaper[j];
+      // Once a pair qualifies, the boldest no longer counts, and a pair no
+      // nearer cannot replace it: most pairs need no contrast worked out.
+      if (best.Ink >= 0 && d >= bestDistance) continue;
+      const double c = Ratio(lum[i], lum[j]);
       if (c > boldestContrast + ContrastSlack) {
         boldestContrast = c;
         boldest = {i, j};
