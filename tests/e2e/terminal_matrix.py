@@ -3,7 +3,8 @@
 own (Xvfb, display from -displayfd), all at once: xterm with TERM=xterm
 and no XTERM_VERSION (as over ssh), xterm -ti vt340 (sixels), mlterm
 (TERM=mlterm, 8 colours in terminfo), kitty (software GL), tmux inside
-xterm and GNU screen inside xterm. For each the test starts KURVEX from a
+xterm, tmux with allow-passthrough inside kitty (kitty images through
+it) and GNU screen inside xterm. For each the test starts KURVEX from a
 shell, types a session as a user does (xdotool) and reads screenshots
 (import -window root -depth 8) with terminal_shot.py:
 
@@ -83,16 +84,22 @@ def mlterm(inner, c):
             inner]
 
 
-def kitty(inner, c):
+def kitty(inner, c, program=None):
     return ["kitty", "--config", "NONE", "-o", "font_size=10", "-o", "background=#000000", "-o",
             "foreground=#ffffff", "-o", "initial_window_width=100c", "-o", "initial_window_height=36c", "-o",
             "remember_window_size=no", "-o", "window_padding_width=0", "-o", "cursor_blink_interval=0",
-            "sh", "-c", inner]
+            *(program or ["sh", "-c", inner])]
 
 
 def in_tmux(inner, c):
     return ["xterm", *XTERM_FONT, "-geometry", "100x33", "-e", "tmux", "-L", c.server, "-f", "/dev/null",
             "new-session", "sh", "-c", inner, ";", "set-option", "status", "off"]
+
+
+def in_tmux_passing(inner, c):
+    """tmux with allow-passthrough on, inside kitty: kitty images through it."""
+    return kitty(inner, c, ["tmux", "-L", c.server, "-f", "/dev/null", "new-session", "sh", "-c", inner, ";",
+                            "set-option", "allow-passthrough", "on", ";", "set-option", "status", "off"])
 
 
 def in_screen(inner, c):
@@ -105,10 +112,12 @@ CASES = [
     Case("mlterm", "image", mlterm),
     Case("kitty", "image", kitty),
     Case("tmux-in-xterm", "symbols", in_tmux),
+    Case("tmux-passing-in-kitty", "image", in_tmux_passing),
     Case("screen-in-xterm", "symbols", in_screen),
 ]
 NEEDS = {"xterm-over-ssh": ["xterm"], "xterm-vt340": ["xterm"], "mlterm": ["mlterm"], "kitty": ["kitty"],
-         "tmux-in-xterm": ["xterm", "tmux"], "screen-in-xterm": ["xterm", "screen"]}
+         "tmux-in-xterm": ["xterm", "tmux"], "tmux-passing-in-kitty": ["kitty", "tmux"],
+         "screen-in-xterm": ["xterm", "screen"]}
 
 
 class Run:
@@ -220,7 +229,7 @@ class Run:
 
     def title(self):
         titles = [self.x("xdotool", "getwindowname", self.wid)]
-        if self.case.start is in_tmux:
+        if self.case.start in (in_tmux, in_tmux_passing):
             titles.append(self.x("tmux", "-L", self.server, "display", "-p", "#{pane_title}"))
         return titles
 
@@ -289,7 +298,7 @@ class Run:
         self.expect_clean_end(2, "Ctrl+C in the formula window", titles)
 
     def stop(self):
-        if self.case.start is in_tmux:
+        if self.case.start in (in_tmux, in_tmux_passing):
             subprocess.run(["tmux", "-L", self.server, "kill-server"], env=self.env, capture_output=True)
         if self.case.start is in_screen:
             subprocess.run(["screen", "-S", self.server, "-X", "quit"], env=self.env, capture_output=True)

@@ -269,13 +269,19 @@ TEST(ProbeQueries, OnlyWhatIsOpenAndInAMultiplexerOnlyTheAttributes) {
        {"\x1b[38;2;1;2;3m\x1bP$qm\x1b\\", "\x1bP+q524742;5463\x1b\\"},
        {"\x1b_G", "\x1b]4;"}},
       {"palette", {false, false, true, false}, {"\x1b]4;0;?\x1b\\", "\x1b]4;15;?\x1b\\"}, {"\x1b]4;16", "\x1bP"}},
-      {"tmux-or-screen", {true, true, true, true}, {}, {"\x1b_G", "\x1bP", "\x1b]", "\x1b[?2;1;0S"}},
+      {"tmux-or-screen", {true, true, true, true, false}, {}, {"\x1b_G", "\x1bP", "\x1b]", "\x1b[?2;1;0S"}},
+      // Through tmux's passthrough to the terminal around it, the device
+      // attributes too (tmux's own would end the wait before its answer).
+      {"tmux-passing",
+       {true, true, true, true, true},
+       {"\x1bPtmux;\x1b\x1b_Gi=31", "\x1b\x1b[c\x1b\\"},
+       {"\x1bP$q", "\x1b]4;"}},
   };
   for (const Case& c : cases) {
     const std::string q = ProbeQueries(c.Questions);
     for (const std::string& part : c.Has) EXPECT_NE(q.find(part), std::string::npos) << c.Id;
     for (const std::string& part : c.HasNot) EXPECT_EQ(q.find(part), std::string::npos) << c.Id;
-    if (c.Questions.Pictures || c.Questions.Colours || c.Questions.Palette) {
+    if ((c.Questions.Pictures || c.Questions.Colours || c.Questions.Palette) && !c.Questions.Passthrough) {
       ASSERT_GE(q.size(), 3u) << c.Id;
       EXPECT_EQ(q.substr(q.size() - 3), "\x1b[c") << c.Id;
       EXPECT_EQ(q.find("\x1b[c"), q.size() - 3) << c.Id;

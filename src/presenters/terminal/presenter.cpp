@@ -24,6 +24,7 @@
 #include "presenters/terminal/sgr_text.h"
 #include "presenters/terminal/signals.h"
 #include "presenters/terminal/terminal_type.h"
+#include "presenters/terminal/tmux_passthrough.h"
 #include "presenters/terminal/tty_out.h"
 
 namespace terminal {
@@ -44,6 +45,31 @@ constexpr int PendingMax = 2048;
 // A terminal that takes no more output has nobody left to tell: a failed
 // write is dropped.
 void SendToTty(void*, const char* bytes, size_t size) { platform::WriteAll(OutFd, bytes, size); }
+
+// A picture's bytes on their way through tmux to the terminal around it:
+// tmux lets each sequence through only whole and in a passthrough of its
+// own, so the bytes wait until a string terminator (ESC \\) ends one. A
+// kitty image's pieces are short sequences; a sixel image is one long one,
+// which is why only kitty images go through tmux.
+struct TmuxPassage {
+  TtyOut* Tty;
+  char Waiting[8192];
+  size_t Count;
+};
+TmuxPassage Passage{};
+
+void SendThroughTmux(void* passage, const char* bytes, size_t size) {
+  TmuxPassage& p = *static_cast<TmuxPassage*>(passage);
+  for (size_t i = 0; i < size; ++i) {
+    p.Waiting[p.Count++] = bytes[i];
+    const bool ended = p.Count >= 2 && p.Waiting[p.Count - 2] == '\x1b' && p.Waiting[p.Count - 1] == '\\';
+    if (ended || p.Count == sizeof p.Waiting) {
+      PutThroughTmux(*p.Tty, p.Waiting, p.Count);
+      p.Count = 0;
+    }
+  }
+  Flush(*p.Tty);
+}
 
 bool IsUtf8Locale() {
   const char* codeset = nl_langinfo(CODESET);
@@ -85,6 +111,8 @@ class TerminalPresenter final : public platform::Presenter {
   void AskTerminal(const ProbeQuestions& questions, ColourFacts& facts);
   bool SizeChanged();
   void Send(const char* bytes);
+  void DeleteKittyImages();
+  TtyOut& PictureOut();
 
   PictureSetup Pictures{};
   ColourMode Curses = ColourMode::None;   // what ncurses can show
@@ -100,6 +128,9 @@ class TerminalPresenter final : public platform::Presenter {
   // Every byte of a screen or picture goes through this buffer, held for
   // the whole run, so that drawing asks for no memory.
   TtyOut Out{};
+  // Pictures through tmux's passthrough, where it is on (into Out).
+  bool Passthrough = false;
+  TtyOut PassOut{};
   uint8_t Pending[PendingMax] = {};
   int PendingCount = 0;
   std::string ProbeAnswer;      // room for PendingMax bytes, held from the start
@@ -132,23 +163,34 @@ bool TerminalPresenter::OpenLibraries() {
   // A multiplexer passes no image of the terminal around it on by itself;
   // only its own answer may tell that it shows sixels.
   if (multiplexed) Pictures.Kind = PictureKind::Symbols;
+  Passthrough = multiplexed && TmuxPassesPictures();
+  Passage.Tty = &Out;
+  StartTtyOut(PassOut, SendThroughTmux, &Passage);
   ProbeAnswer.reserve(PendingMax);
+  // Through tmux the terminal around it is asked before ncurses switches
+  // screens: tmux drops what would pass while it redraws the pane.
+  const bool askFirst = Passthrough && CursorShapes && ProbeMayTellMore(Pictures);
+  ColourFacts unused{};
+  if (askFirst) AskTerminal(ProbeQuestions{true, false, false, true, true}, unused);
+  if (Passthrough && Pictures.Kind != PictureKind::Kitty) Pictures.Kind = PictureKind::Symbols;
   errno = 0;
   if (!StartCurses(Curses, Keys)) {
     if (errno == ENOMEM) EndForNoMemory();
     return false;
   }
   SetTerminalResetBytes(TerminalResetBytes(false, CursorShapes));
-  KittyResetBytes = TerminalResetBytes(true, CursorShapes);
+  KittyResetBytes = (Passthrough ? ThroughTmux(KittyDeleteImages) : std::string(KittyDeleteImages)) +
+                    TerminalResetBytes(false, CursorShapes);
   ColourFacts facts = ReadColourFacts(Curses);
   // The Linux console answers no queries.
-  ProbeQuestions questions{false, false, false, multiplexed};
+  ProbeQuestions questions{false, false, false, multiplexed, Passthrough};
   if (CursorShapes) {
-    questions.Pictures = ProbeMayTellMore(Pictures);
+    questions.Pictures = !askFirst && ProbeMayTellMore(Pictures);
     questions.Colours = !multiplexed && ColoursMayTellMore(facts);
     questions.Palette = !multiplexed && PaletteMayTellMore(facts);
   }
   AskTerminal(questions, facts);
+  if (Pictures.Kind == PictureKind::Kitty) SetTerminalResetBytes(KittyResetBytes);
   Colours = ChooseColourMode(facts);
   StartTextColours(Text, Colours, Palette);
   Size = ReadSize();
@@ -158,6 +200,13 @@ bool TerminalPresenter::OpenLibraries() {
 void TerminalPresenter::Send(const char* bytes) {
   Put(Out, bytes);
   Flush(Out);
+}
+
+TtyOut& TerminalPresenter::PictureOut() { return Passthrough && Pictures.Kind != PictureKind::Symbols ? PassOut : Out; }
+
+void TerminalPresenter::DeleteKittyImages() {
+  Put(PictureOut(), KittyDeleteImages);
+  Flush(PictureOut());
 }
 
 bool TerminalPresenter::SizeChanged() {
@@ -173,7 +222,7 @@ bool TerminalPresenter::SizeChanged() {
 
 // Text in colour is written past ncurses, text without colours through it.
 void TerminalPresenter::ShowText(platform::Pc& pc) {
-  if (KittyShown) Send(KittyDeleteImages);
+  if (KittyShown) DeleteKittyImages();
   KittyShown = false;
   if (Colours != ColourMode::None) {
     if (Showing != Shown::Text) SgrShown.Valid = false;
@@ -202,29 +251,32 @@ void TerminalPresenter::AskTerminal(const ProbeQuestions& questions, ColourFacts
   Palette = IsLinuxConsole() ? ConsolePalette : XtermPalette;
   const std::string queries = ProbeQueries(questions);
   if (queries.empty()) return;
-  const ProbeReply reply = ProbeTerminal(InFd, OutFd, queries, ProbeWaitMs, PendingMax, ProbeAnswer);
+  const size_t room = static_cast<size_t>(PendingMax - PendingCount);
+  const ProbeReply reply = ProbeTerminal(InFd, OutFd, queries, ProbeWaitMs, room, ProbeAnswer);
   TakeProbeReply(Pictures, reply);
-  if (Pictures.Kind == PictureKind::Kitty) SetTerminalResetBytes(KittyResetBytes);
   facts.Answered = reply.Direct ? ColourMode::Direct : reply.Indexed ? ColourMode::Indexed256 : ColourMode::None;
   for (int n = 0; n < 16; ++n)
     if (reply.PaletteMask & 1u << n) Palette.Rgb[n] = reply.Palette[n];
   facts.PaletteAnswered = (reply.PaletteMask & 0xFFFF) == 0xFFFF ? 16 : (reply.PaletteMask & 0xFF) == 0xFF ? 8 : 0;
-  std::memcpy(Pending, ProbeAnswer.data(), ProbeAnswer.size());
-  PendingCount = static_cast<int>(ProbeAnswer.size());
+  std::memcpy(Pending + PendingCount, ProbeAnswer.data(), ProbeAnswer.size());
+  PendingCount += static_cast<int>(ProbeAnswer.size());
 }
 
 // The picture is written to the tty directly; ncurses only blanks the
 // screen first and is not asked to draw again until text mode returns.
 void TerminalPresenter::ShowPicture(platform::Pc& pc) {
-  if (KittyShown) Send(KittyDeleteImages);
+  if (KittyShown) DeleteKittyImages();
   erase();
   clearok(curscr, TRUE);  // also what was drawn past ncurses
   curs_set(0);
   refresh();
   // Text drawn past ncurses may have shown the cursor behind its back.
   Put(Out, HideCursor);
-  PutPicture(Out, Pictures, Colours, pc, Size, true);
   Flush(Out);
+  // Through tmux the picture is placed in the terminal's own rows: the
+  // pane lies at its top left.
+  PutPicture(PictureOut(), Pictures, Colours, pc, Size, true);
+  Flush(PictureOut());
   KittyShown = Pictures.Kind == PictureKind::Kitty;
   Showing = Shown::Picture;
 }
@@ -232,7 +284,7 @@ void TerminalPresenter::ShowPicture(platform::Pc& pc) {
 void TerminalPresenter::Show(platform::Pc& pc) {
   SizeChanged();
   if (Size.Columns < platform::ScreenColumns || Size.Rows < platform::ScreenRows) {
-    if (KittyShown) Put(Out, KittyDeleteImages);
+    if (KittyShown) DeleteKittyImages();
     KittyShown = false;
     curs_set(0);
     Put(Out, HideCursor);
@@ -295,14 +347,18 @@ void TerminalPresenter::Shutdown(platform::Pc& pc, int exitCode) {
   // Ended on the drawing with its own key: the picture stays in the
   // terminal's normal screen.
   const bool keepPicture = pc.Graph.Active && exitCode == 0 && !platform::BreakRequested && Showing == Shown::Picture;
-  if (KittyShown) Send(KittyDeleteImages);
+  if (KittyShown) DeleteKittyImages();
   KittyShown = false;
   endwin();
   Send(ShowCursor);  // endwin shows it only through cnorm
   if (CursorShapes) Send(DefaultCursorShape);
   RestoreSavedTtyModes();
   if (keepPicture) {
-    PutPicture(Out, Pictures, Colours, pc, Size, false);
+    // On the normal screen tmux's cursor and the terminal's part: a
+    // picture through tmux stays in braille there.
+    const bool through = Passthrough && Pictures.Kind != PictureKind::Symbols;
+    const PictureSetup kept = through ? PictureSetup{PictureKind::Symbols, 0, 0} : Pictures;
+    PutPicture(Out, kept, Colours, pc, Size, false);
     Flush(Out);
   }
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/write_all.h"
+#include "presenters/terminal/tmux_passthrough.h"
 
 namespace terminal {
 
@@ -41,6 +42,9 @@ bool InMultiplexer() {
 std::string ProbeQueries(const ProbeQuestions& q) {
   std::string bytes;
   if (!q.Pictures && !q.Colours && !q.Palette) return bytes;
+  // The device attributes of the terminal around tmux, not tmux's own,
+  // end the wait.
+  if (q.Multiplexer && q.Passthrough && q.Pictures) return ThroughTmux(std::string(PictureQueries) + Attributes);
   if (!q.Multiplexer) {
     if (q.Pictures) bytes += PictureQueries;
     if (q.Colours) bytes += ColourQueries;

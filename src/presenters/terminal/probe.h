@@ -6,7 +6,9 @@
 // that the wait ends as soon as the answers are in. Inside tmux or GNU
 // screen only the device attributes are asked, which both answer
 // themselves: any other query they would show, or pass on to the terminal
-// around them, whose answer would not be theirs.
+// around them, whose answer would not be theirs. Where tmux lets sequences
+// through (tmux_passthrough.h), the picture queries go to the terminal
+// around it instead, which then shows the pictures.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -23,6 +25,9 @@ struct ProbeQuestions {
   bool Colours;      // 24-bit colours
   bool Palette;      // the ANSI colours 0..15
   bool Multiplexer;  // inside tmux or screen: the device attributes alone
+  bool Passthrough;  // inside tmux, whose passthrough is on: the picture
+                     // queries and the device attributes, all to the
+                     // terminal around it
 };
 
 // Whether TMUX, STY or TERM (screen..., tmux...) says that the program runs
