@@ -11,6 +11,8 @@ set -uo pipefail
 KURVEX=$(realpath "$1")
 source "$2/tests/e2e/terminal_lib.sh"
 command -v strace >/dev/null || { echo "FAIL: strace is needed (tools/setup.sh test installs it)" >&2; exit 1; }
+# Where the system lets no process trace another, the saves cannot be slowed.
+strace -o /dev/null true 2>/dev/null || { echo "SKIP: strace may not trace here" >&2; exit 77; }
 
 six=('X*SIN(X)' 0 10 '6*COS(X/2)' -6 12 'SQRT(X)*3' 0 12 'X/2-4' -6 4 'Y+Y2' 2 8 '8*EXP(-X/4)' -2 12)
 cli="$work/cli"
