@@ -18,7 +18,7 @@ mode=${1:-test}
 
 run_packages=(
   g++ cmake ninja-build pkg-config gzip
-  libncurses-dev libchafa-dev libsdl2-dev libpng-dev console-setup-linux
+  libncurses-dev libchafa-dev libsdl2-dev zlib1g-dev console-setup-linux
   # the window's check of a Wayland display
   libwayland-dev
   # the window's title bar and close button where SDL draws them (libdecor)
@@ -30,6 +30,7 @@ test_packages=(
   hp2xx tmux xvfb xauth xdotool x11-apps
   xterm imagemagick fonts-dejavu-core
   librsvg2-bin man-db dpkg-dev
+  libpng-dev    # the tests read PNG files with an independent decoder
   pngcheck      # the PNG drawing checked as a sound indexed image
   clang-format  # the layout check (version 14, as Debian 12 has it)
   # the package test: Debian's checks of the package and of its desktop entry
