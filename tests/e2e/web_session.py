@@ -34,7 +34,8 @@ NAMED = {
     "Enter": ("Enter", "Enter", 13), "Del": ("Delete", "Delete", 46), "BS": ("Backspace", "Backspace", 8),
     "Home": ("Home", "Home", 36), "End": ("End", "End", 35), "Left": ("ArrowLeft", "ArrowLeft", 37),
     "Right": ("ArrowRight", "ArrowRight", 39), "Esc": ("Escape", "Escape", 27),
-    "C-End": ("End", "End", 35), "C-Home": ("Home", "Home", 36),
+    "C-End": ("End", "End", 35), "C-Home": ("Home", "Home", 36), "Ins": ("Insert", "Insert", 45),
+    "C-BS": ("Backspace", "Backspace", 8), "Up": ("ArrowUp", "ArrowUp", 38), "Down": ("ArrowDown", "ArrowDown", 40),
 }
 
 
@@ -52,7 +53,13 @@ def parse(script):
     return keys
 
 
+# The Danish letters' keys on a Danish keyboard.
+DANISH_CODES = {"æ": "Semicolon", "ø": "Quote", "å": "BracketLeft"}
+
+
 def code_of(ch):
+    if ch.lower() in DANISH_CODES:
+        return DANISH_CODES[ch.lower()]
     if ch.isalpha() and ch.isascii():
         return "Key" + ch.upper()
     if ch.isdigit():
@@ -63,7 +70,7 @@ def code_of(ch):
 
 def press(browser, k):
     if len(k) == 1:
-        browser.key(code_of(k), k, text=k, key_code=ord(k.upper()) if k.isalnum() else 0)
+        browser.key(code_of(k), k, text=k, key_code=ord(k.upper()) if k.isascii() and k.isalnum() else 0)
     else:
         code, key, vk = NAMED[k]
         browser.key(code, key, modifiers=CTRL if k.startswith("C-") else 0, key_code=vk)
@@ -154,6 +161,10 @@ def run_native(screens, work, name, keys, setup=None):
     if setup:
         setup(d)
     p = subprocess.run([screens, d, keys], capture_output=True, text=True, timeout=60)
+    # Every key was waited for: the session did not end before its last key.
+    waits = len([f for f in os.listdir(d) if f.startswith("screen-") and not f.endswith("-off.ppm")])
+    if waits < len(parse(keys)):
+        raise Fail("the native program ended after %d of the %d keys of %s" % (waits, len(parse(keys)), name))
     return d, p.returncode, p.stderr
 
 
@@ -234,6 +245,17 @@ def main(kurvex, source):
             same_bytes(os.path.join(downloads, n), os.path.join(cli, n), n)
         print("web session: %d screens as the native program's; %s as the command line's"
               % (len(parse(session)), ", ".join(names)))
+
+        # --- The editing keys and the Danish letters, screen by screen ---------
+        keys = ("<Enter>X*SIN(X)æøåÆØÅ<BS><BS><Left><Left><Del><Home><Del><End><Ins>Z<Left><C-BS>Q"
+                "<Down><Up>A<C-End><C-Home><Enter>")
+        native_keys, code, err = run_native(screens, work, "native-keys", keys)
+        if code != 0:
+            raise Fail("the native editing session ended with %d: %s" % (code, err))
+        browser.open(server.url("index.html"))
+        type_session(page, native_keys, keys, "the editing keys")
+        browser.wait_for("document.body.dataset.state === 'ended' && document.body.dataset.exitCode === '0'",
+                         "the end after Enter on the empty first window")
 
         # --- A formula file given by the URL fills the first windows -----------
         def given(d):
