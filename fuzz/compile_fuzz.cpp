@@ -7,7 +7,8 @@
 // is then evaluated on a few rows. A later slot may name more fields and
 // nothing else, so it must compile what an earlier slot compiled to the
 // same code, and fail where it failed for any reason but an unknown name.
-// A violated invariant traps.
+// The column program that the compiler writes item by item is the one the
+// finished code gives when written as a whole. A violated invariant traps.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "compiler/column_program.h"
 #include "compiler/compiler.h"
 #include "compiler/read_item.h"
 #include "evaluator/evaluator.h"
@@ -49,6 +51,26 @@ void CheckCode(const uint8_t* code, int nameCount) {
     p += item.Length;
   }
   Require(depth >= 1);
+}
+
+// Every part of the two programs that the column machine reads.
+void RequireSamePrograms(const state::ColumnProgram& a, const state::ColumnProgram& b) {
+  Require(a.NoResult == b.NoResult);
+  if (a.NoResult) return;
+  Require(a.StepCount == b.StepCount && a.ConstantStepCount == b.ConstantStepCount &&
+          a.ConstantCount == b.ConstantCount && a.IndexConstant == b.IndexConstant && a.FieldCount == b.FieldCount &&
+          a.ResultIsConstant == b.ResultIsConstant && a.Result == b.Result);
+  for (int k = 0; k < a.StepCount; ++k) {
+    const state::ColumnStep &s = a.Steps[k], &t = b.Steps[k];
+    Require(s.Kind == t.Kind && s.Item == t.Item && s.Target == t.Target && s.A == t.A && s.B == t.B &&
+            s.Second == t.Second);
+  }
+  for (int k = 0; k < a.ConstantStepCount; ++k) {
+    const state::ConstantStep &s = a.ConstantSteps[k], &t = b.ConstantSteps[k];
+    Require(s.Binary == t.Binary && s.Item == t.Item && s.Target == t.Target && s.A == t.A && s.B == t.B);
+  }
+  Require(std::memcmp(a.Constants, b.Constants, a.ConstantCount * sizeof a.Constants[0]) == 0);
+  Require(std::memcmp(a.Fields, b.Fields, a.FieldCount) == 0);
 }
 
 void FillRows(state::SampleRow* rows) {
@@ -115,6 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     CheckCode(s.Code, slot);
+    auto whole = std::make_unique<state::ColumnProgram>();
+    compiler::MakeColumnProgram(s.Code, *whole);
+    RequireSamePrograms(s.Program, *whole);
     Evaluate(*state, slot);
   }
   return 0;
