@@ -41,6 +41,7 @@ test_packages=(
   screen        # the terminal matrix: GNU screen inside xterm
   xfonts-base   # the terminal matrix: xterm's core fonts
   strace        # the save tests: a save slowed down while a signal comes
+  valgrind      # the compile benchmark's instruction counts (callgrind)
 )
 # The web page: the program cross-compiled to wasm32-wasi, made resumable.
 web_packages=(
