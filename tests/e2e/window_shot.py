@@ -12,6 +12,8 @@ Wayland).
   window_shot.py drawing SHOT [GOLDEN]       the drawing of X*SIN(X) on 0..10; with
                                              GOLDEN (a PNG of the graphics surface)
                                              every pixel equals it
+  window_shot.py changed SHOT1 SHOT2 FONT    the text screen changed between the two,
+                                             beyond the cursor's blink
   window_shot.py scaled SHOT GOLDEN         the window is smaller than the drawing
                                              and shows all of it scaled down: every
                                              pixel the GOLDEN pixel under its centre,
@@ -224,6 +226,18 @@ def cmd_blink(shot1, shot2, font):
     raise Fail("cell (%d, %d) differs, but not by a cursor of whole scan lines" % (col, row))
 
 
+def cmd_changed(shot1, shot2, font):
+    a = Shot(shot1).picture(TEXT_W, TEXT_H)[0]
+    b = Shot(shot2).picture(TEXT_W, TEXT_H)[0]
+    if a == b:
+        raise Fail("the text screen did not change")
+    try:
+        cmd_blink(shot1, shot2, font)
+    except Fail:
+        return
+    raise Fail("the text screen changed by the cursor's blink alone")
+
+
 def read_png(path):
     """The 0xRRGGBB rows of an 8-bit RGB PNG without interlacing."""
     data = open(path, "rb").read()
@@ -374,7 +388,7 @@ def cmd_close(window):
     x.XCloseDisplay(d)
 
 
-COMMANDS = {"text": cmd_text, "expect": cmd_expect, "clean": cmd_clean, "blink": cmd_blink,
+COMMANDS = {"text": cmd_text, "expect": cmd_expect, "clean": cmd_clean, "blink": cmd_blink, "changed": cmd_changed,
             "drawing": cmd_drawing, "scaled": cmd_scaled, "size": cmd_size, "glyphs": cmd_glyphs,
             "close": cmd_close}
 

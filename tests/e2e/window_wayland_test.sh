@@ -96,12 +96,14 @@ session_to_drawing() {
   keys -k Return
   await "the message for the missing bracket" expect SHOT "$font" 4 2 "Mangler )"
   keys ')'
-  keys -k Return
+  await "the formula put right" expect SHOT "$font" 3 24 "x*sin(x)   "
+  # Enter on the formula and on both ends of its range, each only once the
+  # screen has answered the one before.
   for _ in 1 2 3; do
-    shot now
-    check expect "$work/shots/now.ppm" "$font" 10 2 "Formel for 2. kurve:" 2>/dev/null && break
+    shot before
     keys -k Return
-    sleep 0.5
+    await "the screen's answer to Enter" changed "$work/shots/before.ppm" SHOT "$font"
+    check expect "$work/shots/now.ppm" "$font" 10 2 "Formel for 2. kurve:" 2>/dev/null && break
   done
   await "the second formula window" expect SHOT "$font" 10 2 "Formel for 2. kurve:"
   keys -k Return
@@ -145,12 +147,13 @@ for _ in $(seq 12); do
 done
 [ -n "$blinked" ] || { cat "$work/why" >&2; fail "the cursor does not blink"; }
 # Esc keeps the formula; Enter then accepts it, its range and the empty
-# second window, each as offered, until the save prompt.
+# second window, each as offered, until the save prompt: each Enter only
+# once the screen has answered the one before.
 keys -k Escape
 for _ in $(seq 6); do
+  shot before
   keys -k Return
-  sleep 0.5
-  shot now
+  await "the screen's answer to Enter" changed "$work/shots/before.ppm" SHOT "$font"
   check expect "$work/shots/now.ppm" "$font" 24 2 "Gem i fil: (^End = skip)" 2>/dev/null && break
 done
 await "the save prompt of the second round" expect SHOT "$font" 24 2 "Gem i fil: (^End = skip)"
@@ -169,6 +172,15 @@ check drawing "$work/shots/now.ppm" "$golden_x_sin_x" | grep -q "^drawing at fac
 keys s
 expect_exit "S on the drawing at scale 2" 0
 [ ! -s "$work/stderr-hidpi" ] || fail "KURVEX wrote to standard error: $(cat "$work/stderr-hidpi")"
+
+# --- Closing the window (the compositor's close request, as its close
+# button sends) ends the program like the break: exit 0, no file, no message
+start_kurvex close
+await "the welcome screen" expect SHOT "$font" 1 27 "Velkommen til KURVEX"
+as_client swaymsg '[app_id="kurvex"] kill' >/dev/null
+expect_exit "closing the window" 0
+[ ! -s "$work/stderr-close" ] || fail "closing the window wrote: $(cat "$work/stderr-close")"
+[ ! -e "$work/close/CURVES01.HGL" ] || fail "closing the window wrote a plot file"
 
 # --- SDL_VIDEODRIVER set by the user decides: x11 alone, and there is no X
 # display, so no window opens on the compositor -------------------------------
