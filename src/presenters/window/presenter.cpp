@@ -68,8 +68,6 @@ int OnX11IoError(void*) {
   std::exit(1);
 }
 
-int IgnoreX11Error(void*, void*) { return 0; }
-
 // SDL loads Xlib at run time; handlers are set through the library it
 // loaded, so that the module need not link Xlib.
 void SetX11Handler(const char* setter, void* handler) {
@@ -81,11 +79,6 @@ void SetX11Handler(const char* setter, void* handler) {
 }
 
 void CatchLostX11Display() { SetX11Handler("XSetIOErrorHandler", reinterpret_cast<void*>(&OnX11IoError)); }
-
-// On the way out SDL may still wake its own event wait with a message to
-// the window it has just destroyed; Xlib's default handler would turn the
-// server's late error into exit code 1.
-void IgnoreX11ErrorsFromNowOn() { SetX11Handler("XSetErrorHandler", reinterpret_cast<void*>(&IgnoreX11Error)); }
 
 bool StartVideo(VideoDriver driver) {
   if (driver == VideoDriver::Wayland && !WaylandCompositorUsable(std::getenv("WAYLAND_DISPLAY"), WaylandProbeMs))
@@ -229,7 +222,12 @@ void WindowPresenter::WaitForKeys(platform::Pc& pc) {
 void WindowPresenter::Shutdown(platform::Pc&, int) {
   // A display that is gone is not talked to again.
   if (Lost) return;
-  if (Driver == VideoDriver::X11) IgnoreX11ErrorsFromNowOn();
+  // On x11 the program's end closes the connection, and the server takes
+  // the window away with it. Destroying it first would race SDL's own
+  // wake-up message to the window, sent on a second connection for each
+  // event that arrived during a wait: the server may take that message
+  // after the window is gone, and Xlib turns its late error into exit 1.
+  if (Driver == VideoDriver::X11) return;
   CloseWaylandCanvas(Wayland);
   Wayland = nullptr;
   SDL_DestroyWindow(Window);
