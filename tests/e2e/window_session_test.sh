@@ -215,6 +215,14 @@ check close "$wid"
 expect_exit "closing the window" 0
 [ ! -e "$work/close/CURVES01.HGL" ] || fail "a plot file was written"
 
+# --- The X server ending under the window: the message, exit code 1 ---------
+start_kurvex lost
+await "the welcome screen" expect SHOT "$font" 1 27 "Velkommen til KURVEX"
+stop_xvfb
+expect_exit "the X server's end" 1
+[ "$(wc -l <"$work/stderr-lost")" = 1 ] && grep -q "forbindelsen til skærmen er tabt" "$work/stderr-lost" ||
+  fail "no one-line message when the X server went away: $(cat "$work/stderr-lost")"
+
 # --- No display at all: no window is tried ----------------------------------
 set +e
 env -u DISPLAY -u WAYLAND_DISPLAY "$kurvex" </dev/null >"$work/stdout-none" 2>"$work/stderr-none"
