@@ -42,6 +42,12 @@ test_packages=(
   xfonts-base   # the terminal matrix: xterm's core fonts
   strace        # the save tests: a save slowed down while a signal comes
   valgrind      # the compile benchmark's instruction counts (callgrind)
+  # the Wayland window tests: a headless compositor, keys typed into it,
+  # its screenshots
+  sway
+  wtype
+  grim
+  weston        # the Wayland fallback test: a compositor without a seat
 )
 # The web page: the program cross-compiled to wasm32-wasi, made resumable.
 web_packages=(
