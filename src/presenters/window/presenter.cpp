@@ -262,29 +262,35 @@ bool OpenCanvas(WindowPresenter& w) {
   return w.Wayland != nullptr;
 }
 
-}  // namespace
-
-platform::Presenter* OpenWindowPresenter() {
-  const DriverList drivers = DriversToTry(std::getenv("SDL_VIDEODRIVER"), std::getenv("WAYLAND_DISPLAY"),
-                                          std::getenv("DISPLAY"));
+// The window on one driver's display; false (and SDL stopped again) when
+// it cannot be had there.
+bool OpenOn(VideoDriver driver, WindowPresenter& w) {
+  // Set for every try: SDL_Quit forgets the hints.
   // Ctrl+C in the terminal the program was started from is the break, as in
   // the window; SDL must not turn the signal into a quit event of its own.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // On x11 the window surface is the X server's shared memory, not an
   // OpenGL texture (SDL would otherwise start a software rasteriser).
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!StartVideo(driver)) return false;
+  w.Driver = driver;
+  w.Window = MakeWindow(driver);
+  if (w.Window && OpenCanvas(w)) return true;
+  if (w.Window) SDL_DestroyWindow(w.Window);
+  w.Window = nullptr;
+  SDL_Quit();
+  return false;
+}
+
+}  // namespace
+
+platform::Presenter* OpenWindowPresenter() {
+  const DriverList drivers = DriversToTry(std::getenv("SDL_VIDEODRIVER"), std::getenv("WAYLAND_DISPLAY"),
+                                          std::getenv("DISPLAY"));
   WindowPresenter& w = ThePresenter;
   int i = 0;
-  while (i < drivers.Count && !StartVideo(drivers.Drivers[i])) ++i;
+  while (i < drivers.Count && !OpenOn(drivers.Drivers[i], w)) ++i;
   if (i == drivers.Count) return nullptr;
-  w.Driver = drivers.Drivers[i];
-  w.Window = MakeWindow(w.Driver);
-  if (!w.Window || !OpenCanvas(w)) {
-    if (w.Window) SDL_DestroyWindow(w.Window);
-    w.Window = nullptr;
-    SDL_Quit();
-    return nullptr;
-  }
   SDL_SetWindowMinimumSize(w.Window, platform::GraphWidth, platform::GraphHeight);
   if (w.Driver == VideoDriver::X11) CatchLostX11Display();
   SDL_StartTextInput();
