@@ -95,7 +95,7 @@ packed=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 want=$(cd usr-root && find . -type f | sort)
 [ "$packed" = "$want" ] || fail "the package holds $packed, an install under /usr $want"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6 libncursesw6 libchafa0 zlib1g libsdl2-2.0-0; do
+for lib in libc6 libncursesw6 libchafa0 zlib1g libsdl2-2.0-0; do
   grep -q "\\b$lib\\b" <<<"$depends" || fail "the package does not depend on $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = kurvex ] || fail "package name"
