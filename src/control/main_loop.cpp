@@ -11,6 +11,7 @@
 #include "control/range_entry.h"
 #include "control/screen_layout.h"
 #include "control/welcome_screen.h"
+#include "platform/cp865.h"
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
 #include "plotdevice/plot_device.h"
@@ -148,7 +149,7 @@ void ReserveSamples(state::ProgramState& state, platform::Pc& pc) {
   state.SampleMark = platform::MarkMemory(pc.Memory);
   for (int row = 0; row < state::SampleRows; ++row) {
     void* block = platform::ReserveBlock(pc.Memory, sizeof(state::SampleRow));
-    if (!block) platform::EndProgram(pc, ENOMEM, NoMemoryReport);
+    if (!block) platform::EndProgram(pc, ENOMEM, platform::Cp865ToUtf8(NoMemoryReport));
     state.SampleTable[row] = static_cast<state::SampleRow*>(block);
   }
 }
