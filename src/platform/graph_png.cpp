@@ -11,7 +11,6 @@ namespace {
 // A row's bytes: its filter type (0, none), then two pixels a byte, the
 // left one in the high nibble.
 constexpr size_t RowBytes = 1 + GraphWidth / 2;
-constexpr size_t ImageBytes = RowBytes * GraphHeight;
 
 void AppendBig32(std::string& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift);
@@ -32,43 +31,48 @@ size_t StartChunk(std::string& out, const char* type) {
   return out.size();
 }
 
-// The image's rows, unfiltered.
-void PackRows(const GraphSurface& g, std::string& raw) {
-  raw.resize(ImageBytes);
-  auto* row = reinterpret_cast<uint8_t*>(raw.data());
-  for (int y = 0; y < GraphHeight; ++y, row += RowBytes) {
-    row[0] = 0;
-    const uint8_t* pixels = g.Pixels[y];
-    for (size_t x = 0; x < GraphWidth / 2; ++x)
-      row[1 + x] = static_cast<uint8_t>((pixels[2 * x] & 15) << 4 | (pixels[2 * x + 1] & 15));
-  }
+void PackRow(const uint8_t* pixels, Bytef* row) {
+  row[0] = 0;
+  for (size_t x = 0; x < GraphWidth / 2; ++x)
+    row[1 + x] = static_cast<Bytef>((pixels[2 * x] & 15) << 4 | (pixels[2 * x + 1] & 15));
 }
 
-// Appends the zlib stream of `raw`; false when memory ran out. A drawing
-// is long runs of one colour, mostly the background's: runs of a byte
-// compress it as well as zlib's general search at a high level with
-// adaptive filters, in a fraction of the time, and unfiltered rows cost
-// nothing to prepare.
-bool AppendCompressed(const std::string& raw, std::string& out) {
+// Appends the zlib stream of the screen's rows, unfiltered; false when
+// memory ran out. A drawing is long runs of one colour, mostly the
+// background's: runs of a byte compress it as well as zlib's general
+// search at a high level with adaptive filters, in a fraction of the
+// time, and unfiltered rows cost nothing to prepare. The rows go in one
+// at a time and the stream comes out in pieces, so that no memory the
+// size of the image is touched.
+bool AppendCompressed(const GraphSurface& g, std::string& out) {
   z_stream z{};
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, 8, Z_RLE) != Z_OK) return false;
-  const size_t start = out.size();
-  out.resize(start + deflateBound(&z, static_cast<uLong>(raw.size())));
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
-  z.avail_in = static_cast<uInt>(raw.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-  z.avail_out = static_cast<uInt>(out.size() - start);
-  const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
-  out.resize(start + z.total_out);
+  // Runs repeat the byte before: a window of 1 KB serves them, and blocks
+  // of a thousand symbols each get codes of their own, which suits the
+  // drawing's bands of rows (smaller files than zlib's defaults, and a
+  // twentieth of their memory touched).
+  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 10, 4, Z_RLE) != Z_OK) return false;
+  Bytef row[RowBytes];
+  Bytef piece[4096];
+  int status = Z_OK;
+  for (int y = 0; y <= GraphHeight && status == Z_OK; ++y) {
+    const bool last = y == GraphHeight;
+    if (!last) PackRow(g.Pixels[y], row);
+    z.next_in = row;
+    z.avail_in = last ? 0 : static_cast<uInt>(RowBytes);
+    do {
+      z.next_out = piece;
+      z.avail_out = sizeof piece;
+      status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+      out.append(reinterpret_cast<const char*>(piece), sizeof piece - z.avail_out);
+    } while (status == Z_OK && (z.avail_out == 0 || (last && status != Z_STREAM_END)));
+  }
   deflateEnd(&z);
-  return done;
+  return status == Z_STREAM_END;
 }
 
 }  // namespace
 
 std::string EncodeGraphPng(const GraphSurface& g) {
-  std::string raw;
-  PackRows(g, raw);
   std::string out = "\x89PNG\r\n\x1a\n";
   size_t body = StartChunk(out, "IHDR");
   AppendBig32(out, GraphWidth);
@@ -84,7 +88,7 @@ std::string EncodeGraphPng(const GraphSurface& g) {
   }
   EndChunk(out, body);
   body = StartChunk(out, "IDAT");
-  if (!AppendCompressed(raw, out)) return std::string();
+  if (!AppendCompressed(g, out)) return std::string();
   EndChunk(out, body);
   EndChunk(out, StartChunk(out, "IEND"));
   return out;
