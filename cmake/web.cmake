@@ -47,13 +47,13 @@ endfunction()
 foreach(sub IN ITEMS platform numtext compiler evaluator plotdevice console plotting control presenters/pixels presenters/web)
   file(GLOB ${sub}_SRC CONFIGURE_DEPENDS src/${sub}/*.cpp)
 endforeach()
-# libpng's encoder gives way to the plain one; the entry points and the
-# window's loader are the native program's.
-list(FILTER platform_SRC EXCLUDE REGEX "/graph_png\\.cpp$")
+# The PNG's image data is compressed by the encoder's own coder, as there is
+# no zlib; the entry points and the window's loader are the native program's.
+list(FILTER platform_SRC EXCLUDE REGEX "/png_data_zlib\\.cpp$")
 list(FILTER control_SRC EXCLUDE REGEX "/(main|presenter_modules|web_main)\\.cpp$")
 
 kx_subsystem(platform SOURCES ${platform_SRC} ${GEN_DIR}/font_8x8.cpp)
-target_compile_definitions(kx_platform PRIVATE KURVEX_NO_LIBPNG)
+target_compile_definitions(kx_platform PRIVATE KURVEX_NO_ZLIB)
 kx_subsystem(numtext SOURCES ${numtext_SRC})
 kx_subsystem(compiler SOURCES ${compiler_SRC})
 kx_subsystem(evaluator SOURCES ${evaluator_SRC} DEPS kx_compiler)

@@ -1,28 +1,44 @@
+// The PNG file around the image data: the signature, the header of an
+// indexed image of 4 bits a pixel, the screen's palette in RGB, the image
+// data and the end, each chunk with its CRC.
 #include "platform/graph_png.h"
 
-#include <zlib.h>
+#include <array>
 
 #include "platform/graph_surface.h"
+#include "platform/png_data.h"
 
 namespace platform {
 
 namespace {
 
-// A row's bytes: its filter type (0, none), then two pixels a byte, the
-// left one in the high nibble.
-constexpr size_t RowBytes = 1 + GraphWidth / 2;
+constexpr std::array<uint32_t, 256> MakeCrcTable() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+constexpr std::array<uint32_t, 256> CrcTable = MakeCrcTable();
+
+uint32_t Crc32(const std::string& bytes, size_t from) {
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = from; i < bytes.size(); ++i) c = CrcTable[(c ^ static_cast<uint8_t>(bytes[i])) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
 
 void AppendBig32(std::string& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift);
 }
 
 // A chunk whose body is already in `out` from `bodyStart` on, after room
-// for its length and type; the length, type and CRC are filled in.
+// for its length and type; the length and the CRC are filled in.
 void EndChunk(std::string& out, size_t bodyStart) {
   const uint32_t length = static_cast<uint32_t>(out.size() - bodyStart);
   for (int i = 0; i < 4; ++i) out[bodyStart - 8 + i] = static_cast<char>(length >> (24 - 8 * i));
-  const auto* typeAndBody = reinterpret_cast<const Bytef*>(out.data() + bodyStart - 4);
-  AppendBig32(out, static_cast<uint32_t>(crc32(0, typeAndBody, length + 4)));
+  AppendBig32(out, Crc32(out, bodyStart - 4));
 }
 
 size_t StartChunk(std::string& out, const char* type) {
@@ -31,48 +47,16 @@ size_t StartChunk(std::string& out, const char* type) {
   return out.size();
 }
 
-void PackRow(const uint8_t* pixels, Bytef* row) {
-  row[0] = 0;
-  for (size_t x = 0; x < GraphWidth / 2; ++x)
-    row[1 + x] = static_cast<Bytef>((pixels[2 * x] & 15) << 4 | (pixels[2 * x + 1] & 15));
-}
-
-// Appends the zlib stream of the screen's rows, unfiltered; false when
-// memory ran out. A drawing is long runs of one colour, mostly the
-// background's: runs of a byte compress it as well as zlib's general
-// search at a high level with adaptive filters, in a fraction of the
-// time, and unfiltered rows cost nothing to prepare. The rows go in one
-// at a time and the stream comes out in pieces, so that no memory the
-// size of the image is touched.
-bool AppendCompressed(const GraphSurface& g, std::string& out) {
-  z_stream z{};
-  // Runs repeat the byte before: a window of 1 KB serves them, and blocks
-  // of a thousand symbols each get codes of their own, which suits the
-  // drawing's bands of rows (smaller files than zlib's defaults, and a
-  // twentieth of their memory touched).
-  if (deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 10, 4, Z_RLE) != Z_OK) return false;
-  Bytef row[RowBytes];
-  Bytef piece[4096];
-  int status = Z_OK;
-  for (int y = 0; y <= GraphHeight && status == Z_OK; ++y) {
-    const bool last = y == GraphHeight;
-    if (!last) PackRow(g.Pixels[y], row);
-    z.next_in = row;
-    z.avail_in = last ? 0 : static_cast<uInt>(RowBytes);
-    do {
-      z.next_out = piece;
-      z.avail_out = sizeof piece;
-      status = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
-      out.append(reinterpret_cast<const char*>(piece), sizeof piece - z.avail_out);
-    } while (status == Z_OK && (z.avail_out == 0 || (last && status != Z_STREAM_END)));
-  }
-  deflateEnd(&z);
-  return status == Z_STREAM_END;
-}
-
 }  // namespace
 
-std::string EncodeGraphPng(const GraphSurface& g) {
+void PackPngRow(const GraphSurface& g, int y, uint8_t* row) {
+  const uint8_t* pixels = g.Pixels[y];
+  row[0] = 0;
+  for (size_t x = 0; x < GraphWidth / 2; ++x)
+    row[1 + x] = static_cast<uint8_t>((pixels[2 * x] & 15) << 4 | (pixels[2 * x + 1] & 15));
+}
+
+std::string EncodeGraphPngWith(const GraphSurface& g, PngDataWriter writer) {
   std::string out = "\x89PNG\r\n\x1a\n";
   size_t body = StartChunk(out, "IHDR");
   AppendBig32(out, GraphWidth);
@@ -88,10 +72,18 @@ std::string EncodeGraphPng(const GraphSurface& g) {
   }
   EndChunk(out, body);
   body = StartChunk(out, "IDAT");
-  if (!AppendCompressed(g, out)) return std::string();
+  if (!writer(g, out)) return std::string();
   EndChunk(out, body);
   EndChunk(out, StartChunk(out, "IEND"));
   return out;
+}
+
+std::string EncodeGraphPng(const GraphSurface& g) {
+#ifdef KURVEX_NO_ZLIB
+  return EncodeGraphPngWith(g, AppendPngDataPlain);
+#else
+  return EncodeGraphPngWith(g, AppendPngDataZlib);
+#endif
 }
 
 }  // namespace platform

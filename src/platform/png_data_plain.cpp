@@ -1,31 +1,13 @@
-#include "platform/graph_png_plain.h"
-
-#include <array>
+// The image data compressed by the encoder's own coder, for the build
+// without zlib: one block of fixed Huffman codes in which a run of the byte
+// before or a repeat of the row above becomes a copy.
 #include <cstdint>
 
-#include "platform/graph_png.h"
-#include "platform/graph_surface.h"
+#include "platform/png_data.h"
 
 namespace platform {
 
 namespace {
-
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-constexpr std::array<uint32_t, 256> CrcTable = MakeCrcTable();
-
-uint32_t Crc32(const std::string& bytes, size_t from) {
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = from; i < bytes.size(); ++i) c = CrcTable[(c ^ static_cast<uint8_t>(bytes[i])) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
 
 uint32_t Adler32(const std::string& bytes) {
   uint32_t a = 1, b = 0;
@@ -38,14 +20,6 @@ uint32_t Adler32(const std::string& bytes) {
 
 void AppendBig32(std::string& out, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift);
-}
-
-void AppendChunk(std::string& out, const char* type, const std::string& body) {
-  AppendBig32(out, static_cast<uint32_t>(body.size()));
-  const size_t start = out.size();
-  out += type;
-  out += body;
-  AppendBig32(out, Crc32(out, start));
 }
 
 // A deflate stream's bits, least significant first.
@@ -140,41 +114,13 @@ std::string Deflate(const std::string& data, size_t rowBytes) {
 
 }  // namespace
 
-std::string EncodeGraphPngPlain(const GraphSurface& g) {
-  // The program's PNG layout: the 16 colours as a palette, two pixels a
-  // byte (the left one in the high nibble), rows unfiltered.
-  constexpr size_t RowBytes = 1 + GraphWidth / 2;  // filter type 0, then the pixels
-  std::string raw;
-  raw.reserve(RowBytes * GraphHeight);
-  for (int y = 0; y < GraphHeight; ++y) {
-    raw += '\0';
-    for (int x = 0; x < GraphWidth; x += 2) raw += static_cast<char>(g.Pixels[y][x] << 4 | (g.Pixels[y][x + 1] & 15));
-  }
-  std::string header;
-  AppendBig32(header, GraphWidth);
-  AppendBig32(header, GraphHeight);
-  header += std::string("\x04\x03\x00\x00\x00", 5);  // 4-bit palette, deflate, no interlacing
-  std::string palette;
-  for (int i = 0; i < 16; ++i) {
-    const uint32_t rgb = EgaRgb(g.Palette[i]);
-    palette += static_cast<char>(rgb >> 16);
-    palette += static_cast<char>(rgb >> 8);
-    palette += static_cast<char>(rgb);
-  }
-  std::string zlib = "\x78\x01";  // deflate, 32 KB window, no dictionary
-  zlib += Deflate(raw, RowBytes);
-  AppendBig32(zlib, Adler32(raw));
-  std::string out = "\x89PNG\r\n\x1a\n";
-  AppendChunk(out, "IHDR", header);
-  AppendChunk(out, "PLTE", palette);
-  AppendChunk(out, "IDAT", zlib);
-  AppendChunk(out, "IEND", "");
-  return out;
+bool AppendPngDataPlain(const GraphSurface& g, std::string& out) {
+  std::string raw(PngRowBytes * GraphHeight, '\0');
+  for (int y = 0; y < GraphHeight; ++y) PackPngRow(g, y, reinterpret_cast<uint8_t*>(raw.data()) + PngRowBytes * y);
+  out += "\x78\x01";  // deflate, 32 KB window, no dictionary
+  out += Deflate(raw, PngRowBytes);
+  AppendBig32(out, Adler32(raw));
+  return true;
 }
-
-#ifdef KURVEX_NO_LIBPNG
-// Without libpng this is the program's PNG encoder.
-std::string EncodeGraphPng(const GraphSurface& g) { return EncodeGraphPngPlain(g); }
-#endif
 
 }  // namespace platform

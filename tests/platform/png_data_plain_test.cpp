@@ -1,8 +1,8 @@
-// The PNG encoder of the build without libpng: its file, read back by
-// libpng, holds exactly the pixels of libpng's own encoding, for a screen
-// of long runs (the drawing's white), of rows that repeat and of changing
-// pixels; and the file's checksums hold (libpng rejects a wrong CRC or
-// Adler-32).
+// The image data of the build without zlib (the web page's): its file, read
+// back by libpng, holds exactly the pixels of the program's own encoding,
+// for a screen of long runs (the drawing's white), of rows that repeat and
+// of changing pixels; and the file's checksums hold (libpng rejects a
+// wrong CRC or Adler-32).
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/graph_png.h"
-#include "platform/graph_png_plain.h"
 #include "platform/graph_surface.h"
+#include "platform/png_data.h"
 
 using namespace platform;
 
@@ -40,7 +40,7 @@ Decoded Decode(const std::string& bytes) {
   return out;
 }
 
-TEST(GraphPngPlain, HoldsThePixelsOfTheProgramsEncoder) {
+TEST(PngDataPlain, HoldsThePixelsOfTheProgramsEncoder) {
   struct Case {
     const char* id;
     void (*paint)(GraphSurface&);
@@ -67,12 +67,12 @@ TEST(GraphPngPlain, HoldsThePixelsOfTheProgramsEncoder) {
     for (auto& row : g->Pixels)
       for (auto& p : row) p = 0;
     c.paint(*g);
-    const Decoded plain = Decode(EncodeGraphPngPlain(*g));
-    const Decoded libpng = Decode(EncodeGraphPng(*g));
+    const Decoded plain = Decode(EncodeGraphPngWith(*g, AppendPngDataPlain));
+    const Decoded program = Decode(EncodeGraphPng(*g));
     ASSERT_EQ(plain.Width, 640u) << c.id;
     ASSERT_EQ(plain.Height, 480u) << c.id;
-    ASSERT_EQ(libpng.Width, 640u) << c.id;
-    EXPECT_TRUE(plain.Rgb == libpng.Rgb) << c.id;
+    ASSERT_EQ(program.Width, 640u) << c.id;
+    EXPECT_TRUE(plain.Rgb == program.Rgb) << c.id;
   }
 }
 
