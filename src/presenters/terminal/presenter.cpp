@@ -109,6 +109,7 @@ class TerminalPresenter final : public platform::Presenter {
   void ShowPicture(platform::Pc& pc);
   void TakeKeys(platform::Pc& pc, bool final);
   void AskTerminal(const ProbeQuestions& questions, ColourFacts& facts);
+  void AskTmux();
   bool SizeChanged();
   void Send(const char* bytes);
   void DeleteKittyImages();
@@ -128,8 +129,10 @@ class TerminalPresenter final : public platform::Presenter {
   // Every byte of a screen or picture goes through this buffer, held for
   // the whole run, so that drawing asks for no memory.
   TtyOut Out{};
-  // Pictures through tmux's passthrough, where it is on (into Out).
+  // Kitty images through tmux's passthrough, where it is on and the
+  // terminal around tmux shows them (into Out).
   bool Passthrough = false;
+  bool TmuxUnasked = false;  // inside a multiplexer, before the first drawing
   TtyOut PassOut{};
   uint8_t Pending[PendingMax] = {};
   int PendingCount = 0;
@@ -163,29 +166,26 @@ bool TerminalPresenter::OpenLibraries() {
   // A multiplexer passes no image of the terminal around it on by itself;
   // only its own answer may tell that it shows sixels.
   if (multiplexed) Pictures.Kind = PictureKind::Symbols;
-  Passthrough = multiplexed && TmuxPassesPictures();
+  // tmux's passthrough is asked about with the first drawing: tmux's own
+  // command would add milliseconds to every start.
+  TmuxUnasked = multiplexed;
   Passage.Tty = &Out;
   StartTtyOut(PassOut, SendThroughTmux, &Passage);
   ProbeAnswer.reserve(PendingMax);
-  // Through tmux the terminal around it is asked before ncurses switches
-  // screens: tmux drops what would pass while it redraws the pane.
-  const bool askFirst = Passthrough && CursorShapes && ProbeMayTellMore(Pictures);
-  ColourFacts unused{};
-  if (askFirst) AskTerminal(ProbeQuestions{true, false, false, true, true}, unused);
-  if (Passthrough && Pictures.Kind != PictureKind::Kitty) Pictures.Kind = PictureKind::Symbols;
   errno = 0;
   if (!StartCurses(Curses, Keys)) {
     if (errno == ENOMEM) EndForNoMemory();
     return false;
   }
   SetTerminalResetBytes(TerminalResetBytes(false, CursorShapes));
-  KittyResetBytes = (Passthrough ? ThroughTmux(KittyDeleteImages) : std::string(KittyDeleteImages)) +
+  // In a multiplexer only kitty images through tmux are ever shown.
+  KittyResetBytes = (multiplexed ? ThroughTmux(KittyDeleteImages) : std::string(KittyDeleteImages)) +
                     TerminalResetBytes(false, CursorShapes);
   ColourFacts facts = ReadColourFacts(Curses);
   // The Linux console answers no queries.
-  ProbeQuestions questions{false, false, false, multiplexed, Passthrough};
+  ProbeQuestions questions{false, false, false, multiplexed, false};
   if (CursorShapes) {
-    questions.Pictures = !askFirst && ProbeMayTellMore(Pictures);
+    questions.Pictures = ProbeMayTellMore(Pictures);
     questions.Colours = !multiplexed && ColoursMayTellMore(facts);
     questions.Palette = !multiplexed && PaletteMayTellMore(facts);
   }
@@ -262,9 +262,27 @@ void TerminalPresenter::AskTerminal(const ProbeQuestions& questions, ColourFacts
   PendingCount += static_cast<int>(ProbeAnswer.size());
 }
 
+// Where tmux lets sequences through, the terminal around it is asked
+// whether it shows kitty images; if not, tmux's own answer at start stays.
+void TerminalPresenter::AskTmux() {
+  TmuxUnasked = false;
+  if (!CursorShapes || !TmuxPassesPictures()) return;
+  const PictureSetup own = Pictures;
+  ColourFacts unused{};
+  AskTerminal(ProbeQuestions{true, false, false, true, true}, unused);
+  Passthrough = Pictures.Kind == PictureKind::Kitty;
+  if (Passthrough)
+    SetTerminalResetBytes(KittyResetBytes);
+  else
+    Pictures = own;
+}
+
 // The picture is written to the tty directly; ncurses only blanks the
 // screen first and is not asked to draw again until text mode returns.
 void TerminalPresenter::ShowPicture(platform::Pc& pc) {
+  // Before the screen is blanked: tmux drops what would pass while it
+  // redraws the pane.
+  if (TmuxUnasked) AskTmux();
   if (KittyShown) DeleteKittyImages();
   erase();
   clearok(curscr, TRUE);  // also what was drawn past ncurses
