@@ -17,9 +17,9 @@ namespace {
 // constants to the compiler. The second writing, of a code that the first
 // wrote to its end, needs no check.
 template <Pairing M, Check K>
-void WriteCode(ColumnWriter& w, const uint8_t* code) {
+void WriteCode(ColumnWriter& w, const uint8_t* code, int start = 1) {
   const int length = code[0];
-  for (int pos = 1; pos <= length && !w.Stopped; ++pos) {
+  for (int pos = start; pos <= length && !w.Stopped; ++pos) {
     const uint8_t b = code[pos];
     const ItemClass c = ClassOf(b);
     if (IsOperand(c)) {
@@ -50,8 +50,9 @@ void WriteCode(ColumnWriter& w, const uint8_t* code) {
 
 // One reading of the whole code, which the first writing read to its end:
 // the number of every item's value, the last SIN and COS of every value
-// that is no constant, and whether some value has both.
-void NumberValues(ColumnWriter& w, const uint8_t* code) {
+// that is no constant, and whether some value has both. Returns the
+// stack height at the end, or 0 where a field has no column.
+int NumberValues(ColumnWriter& w, const uint8_t* code) {
   struct Numbered {
     uint16_t Value;
     bool IsConstant;
@@ -62,12 +63,14 @@ void NumberValues(ColumnWriter& w, const uint8_t* code) {
   std::memset(w.Values.Slots, 0, sizeof w.Values.Slots);
   w.Values.Count = 0;
   w.SomeValueHasBoth = false;
+  bool fieldsFit = true;
   const int length = code[0];
   for (int pos = 1; pos <= length; ++pos) {
     const uint8_t b = code[pos];
     const ItemClass c = ClassOf(b);
     uint16_t n;
     if (c == ItemClass::Field) {
+      fieldsFit = fieldsFit && FieldOf(b) < state::FieldColumns;
       stack[++height] = {FieldOf(b), false};
       continue;
     } else if (c == ItemClass::Index) {
@@ -99,11 +102,31 @@ void NumberValues(ColumnWriter& w, const uint8_t* code) {
     w.ValueAt[pos] = n;
     if (c == ItemClass::Literal) pos += LengthOf(ItemClass::Literal) - 1;
   }
+  return fieldsFit ? height : 0;
+}
+
+// The first writing, of which the compile handed over only the items
+// before w.ResumeAt: where some value has both a SIN and a COS, the
+// program is written once more with the pairs; otherwise the first
+// writing goes on to the code's end and is the program.
+void FinishSkipped(ColumnWriter& w, const uint8_t* code) {
+  state::ColumnProgram& p = *w.P;
+  if (NumberValues(w, code) == 0 || !w.SomeValueHasBoth) {
+    WriteCode<Pairing::None, Check::None>(w, code, w.ResumeAt);
+    p.NoResult = !EndWriting(w);
+    return;
+  }
+  p.NoResult = false;
+  StartWriting(w, p);
+  std::memset(w.Halves, 0, sizeof w.Halves);
+  WriteCode<Pairing::Values, Check::None>(w, code);
+  EndWriting(w);
 }
 
 }  // namespace
 
 void FinishColumnProgram(ColumnWriter& w, const uint8_t* code) {
+  if (w.ResumeAt != 0) return FinishSkipped(w, code);
   state::ColumnProgram& p = *w.P;
   p.NoResult = !EndWriting(w);
   if (p.NoResult) return;

@@ -101,6 +101,9 @@ struct ColumnWriter {
   ValueTable Values;
   uint16_t ValueAt[state::ProgramItems];  // the number of the result of the item at each position
   WaitingHalf Halves[MaxValues];          // the second writing's, one for each value
+  // 0 while the compile hands over every item; else the code position of
+  // the first item it did not hand over (see SkipsRest).
+  int ResumeAt;
 };
 
 // Every value column free, the lowest on top.
@@ -129,6 +132,18 @@ inline void StartColumnWriter(ColumnWriter& w, state::ColumnProgram& p) {
   StartWriting(w, p);
   w.SinFields = w.CosFields = 0;
   w.SinOfValue = w.CosOfValue = w.SomeValueHasBoth = false;
+  w.ResumeAt = 0;
+}
+
+// Once the first writing has met a SIN and a COS of computed values, the
+// values are numbered from the finished code, and where some value has
+// both, the program is written again from its start: the rest of the first
+// writing would be thrown away. So the compile stops handing items over
+// after that SIN or COS (NoteSkip, with `next` its next code position),
+// and the first writing goes on from there only if no pairs come of it.
+inline bool SkipsRest(const ColumnWriter& w) { return w.ResumeAt != 0; }
+inline void NoteSkip(ColumnWriter& w, int next) {
+  if (w.SinOfValue && w.CosOfValue) w.ResumeAt = next;
 }
 
 namespace column_writing {

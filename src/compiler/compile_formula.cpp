@@ -202,18 +202,23 @@ Outcome ReduceOnce(Compile& c) {
     // The loop start's FALSK is the left operand of the OR.
     if (!HasRoom(c, 3)) return StopTooLong(c);
     Put(c, ItemLogicalOr);
-    WriteBinaryItem<Pairing::None, Check::None>(c.Columns, c.Length, ItemLogicalOr);
+    const bool skipped = SkipsRest(c.Columns);
+    if (!skipped) WriteBinaryItem<Pairing::None, Check::None>(c.Columns, c.Length, ItemLogicalOr);
     Put(c, ItemRep);
     Put(c, op.LoopStart);
-    WriteRepEndItem(c.Columns);
+    if (!skipped) WriteRepEndItem(c.Columns);
     --c.LoopStarts;
   } else {
     if (!HasRoom(c, 1)) return StopTooLong(c);
     Put(c, r.Item);
-    if (operands == 2)
+    if (SkipsRest(c.Columns)) {
+      // written, where it must be, from the finished code
+    } else if (operands == 2) {
       WriteBinaryItem<Pairing::None, Check::None>(c.Columns, c.Length, r.Item);
-    else
+    } else {
       WriteUnaryItem<Pairing::None, Check::None>(c.Columns, c.Length, r.Item);
+      NoteSkip(c.Columns, c.Length + 1);
+    }
   }
   top = r.Type;
   if (!r.Fits) {
@@ -259,7 +264,7 @@ bool OperandWritten(Compile& c, TypeNumber type) {
 // A one-byte operand item of class `cls`, the loop start included.
 void PutOperand(Compile& c, uint8_t item, ItemClass cls) {
   Put(c, item);
-  WriteOperandItem<Pairing::None, Check::None>(c.Columns, c.Code, c.Length, cls);
+  if (!SkipsRest(c.Columns)) WriteOperandItem<Pairing::None, Check::None>(c.Columns, c.Code, c.Length, cls);
 }
 
 bool EmitItem(Compile& c, uint8_t item, TypeLetter type) {
@@ -273,7 +278,8 @@ bool EmitLiteral(Compile& c, const uint8_t real[Real48Bytes], TypeLetter type) {
   if (!OperandFits(c, LengthOf(ItemClass::Literal))) return false;
   c.Code[c.Length + 1] = ItemLiteral;
   std::memcpy(c.Code + c.Length + 2, real, Real48Bytes);
-  WriteOperandItem<Pairing::None, Check::None>(c.Columns, c.Code, c.Length + 1, ItemClass::Literal);
+  if (!SkipsRest(c.Columns))
+    WriteOperandItem<Pairing::None, Check::None>(c.Columns, c.Code, c.Length + 1, ItemClass::Literal);
   c.Length += LengthOf(ItemClass::Literal);
   return OperandWritten(c, OperandType(type));
 }
