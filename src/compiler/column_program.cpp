@@ -74,20 +74,20 @@ int NumberValues(ColumnWriter& w, const uint8_t* code) {
       stack[++height] = {FieldOf(b), false};
       continue;
     } else if (c == ItemClass::Index) {
-      n = NumberOf(w.Values, {1, 0, 0, 0, 0});
+      n = NumberOf(w.Values, KeyOf(1, 0, 0, 0, 0));
       stack[++height] = {n, true};
     } else if (c == ItemClass::Literal || c == ItemClass::Constant) {
       const double v = c == ItemClass::Literal ? LiteralAt(code, pos) : ConstantOf(b);
-      n = NumberOf(w.Values, {0, 0, 0, 0, std::bit_cast<uint64_t>(v)});
+      n = NumberOf(w.Values, KeyOf(0, 0, 0, 0, std::bit_cast<uint64_t>(v)));
       stack[++height] = {n, true};
     } else if (c == ItemClass::Binary) {
       const Numbered right = stack[height--];
       Numbered& left = stack[height];
-      n = NumberOf(w.Values, {3, b, left.Value, right.Value, 0});
+      n = NumberOf(w.Values, KeyOf(3, b, left.Value, right.Value, 0));
       left = {n, left.IsConstant && right.IsConstant};
     } else if (c == ItemClass::Unary) {
       Numbered& e = stack[height];
-      n = NumberOf(w.Values, {2, b, e.Value, 0, 0});
+      n = NumberOf(w.Values, KeyOf(2, b, e.Value, 0, 0));
       if (!e.IsConstant && (b == ItemSin || b == ItemCos)) {
         const bool sine = b == ItemSin;
         (sine ? w.LastSin : w.LastCos)[e.Value] = static_cast<int16_t>(pos);
@@ -118,7 +118,7 @@ void FinishSkipped(ColumnWriter& w, const uint8_t* code) {
   }
   p.NoResult = false;
   StartWriting(w, p);
-  std::memset(w.Halves, 0, sizeof w.Halves);
+  std::memset(w.Halves, 0, (state::FieldColumns + w.Values.Count) * sizeof w.Halves[0]);
   WriteCode<Pairing::Values, Check::None>(w, code);
   EndWriting(w);
 }
@@ -141,7 +141,7 @@ void FinishColumnProgram(ColumnWriter& w, const uint8_t* code) {
   if (pairing == Pairing::None) return;
   StartWriting(w, p);
   if (pairing == Pairing::Values) {
-    std::memset(w.Halves, 0, sizeof w.Halves);
+    std::memset(w.Halves, 0, (state::FieldColumns + w.Values.Count) * sizeof w.Halves[0]);
     WriteCode<Pairing::Values, Check::None>(w, code);
   } else {
     std::memset(w.Halves, 0, state::FieldColumns * sizeof w.Halves[0]);

@@ -40,13 +40,18 @@ struct ColumnEntry {
 constexpr int MaxValues = state::FieldColumns + state::ProgramItems;
 constexpr int ValueSlots = 512;  // a power of two, over twice MaxValues
 
+// What makes a value: the kind (0 a literal or fixed value, 1 INDEX, 2
+// one operand, 3 two), the item and the operands' numbers in one word,
+// and a literal's value in the other.
 struct ValueKey {
-  uint8_t Kind;  // 0 a literal or fixed value, 1 INDEX, 2 one operand, 3 two
-  uint8_t Item;
-  uint16_t A, B;
-  uint64_t Bits;  // a literal's value
+  uint64_t Shape;
+  uint64_t Bits;
   bool operator==(const ValueKey&) const = default;
 };
+
+constexpr ValueKey KeyOf(uint8_t kind, uint8_t item, uint16_t a, uint16_t b, uint64_t bits) {
+  return {uint64_t{kind} | uint64_t{item} << 8 | uint64_t{a} << 16 | uint64_t{b} << 32, bits};
+}
 
 struct ValueTable {
   ValueKey Keys[state::ProgramItems];
@@ -55,8 +60,7 @@ struct ValueTable {
 };
 
 inline uint16_t NumberOf(ValueTable& t, const ValueKey& k) {
-  const uint64_t mix = (k.Bits ^ (uint64_t{k.Kind} << 58) ^ (uint64_t{k.Item} << 40) ^ (uint64_t{k.A} << 20) ^ k.B) *
-                       0x9E3779B97F4A7C15ull;
+  const uint64_t mix = (k.Bits ^ (k.Shape << 20) ^ (k.Shape >> 30)) * 0x9E3779B97F4A7C15ull;
   for (unsigned i = static_cast<unsigned>(mix >> 55);; i = (i + 1) & (ValueSlots - 1)) {
     if (t.Slots[i] == 0) {
       t.Keys[t.Count] = k;
