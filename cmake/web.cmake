@@ -7,30 +7,14 @@
 find_program(KURVEX_WASM_OPT wasm-opt REQUIRED)
 # The font converter runs on the build machine.
 find_program(KURVEX_HOST_CXX NAMES c++ g++ clang++ REQUIRED)
-set(KURVEX_FONT_DIR "/usr/share/consolefonts" CACHE PATH "Folder of the console PSF fonts")
-set(GEN_DIR ${CMAKE_BINARY_DIR}/generated)
-file(MAKE_DIRECTORY ${GEN_DIR})
+include(${CMAKE_SOURCE_DIR}/cmake/fonts.cmake)
 add_custom_command(
   OUTPUT ${GEN_DIR}/psf_to_table
   COMMAND ${KURVEX_HOST_CXX} -std=c++20 -O1 -o ${GEN_DIR}/psf_to_table ${CMAKE_SOURCE_DIR}/tools/psf_to_table.cpp
   DEPENDS ${CMAKE_SOURCE_DIR}/tools/psf_to_table.cpp
   COMMENT "Building the font converter for the build machine"
   VERBATIM)
-set(FONT_SPACE_8 platform)
-set(FONT_SPACE_16 pixels)
-foreach(font IN ITEMS 8 16)
-  set(psf ${KURVEX_FONT_DIR}/Lat15-VGA${font}.psf.gz)
-  set(psf2 ${KURVEX_FONT_DIR}/FullGreek-VGA${font}.psf.gz)
-  add_custom_command(
-    OUTPUT ${GEN_DIR}/font_8x${font}.cpp
-    COMMAND sh -c "gzip -dc \"$0\" > \"$1\"" ${psf} ${GEN_DIR}/Lat15-VGA${font}.psf
-    COMMAND sh -c "gzip -dc \"$0\" > \"$1\"" ${psf2} ${GEN_DIR}/FullGreek-VGA${font}.psf
-    COMMAND ${GEN_DIR}/psf_to_table ${GEN_DIR}/Lat15-VGA${font}.psf ${font} ${FONT_SPACE_${font}}
-            ${GEN_DIR}/font_8x${font}.cpp ${GEN_DIR}/FullGreek-VGA${font}.psf
-    DEPENDS ${GEN_DIR}/psf_to_table ${psf} ${psf2}
-    COMMENT "Converting Lat15-VGA${font} to a code page 865 glyph table"
-    VERBATIM)
-endforeach()
+kx_font_tables(${GEN_DIR}/psf_to_table)
 
 # The driver warns that the triple is now called wasm32-wasip1, but
 # Debian's wasm libraries are found under the old name.
