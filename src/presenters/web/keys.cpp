@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/cp865.h"
-#include "platform/pc_keys.h"
+#include "platform/key_places.h"
 
 namespace web {
 
@@ -11,68 +11,54 @@ namespace {
 
 struct PressRow {
   std::string_view Code;
-  platform::KeyEvent Plain;
-  platform::KeyEvent WithCtrl;
+  platform::KeyPlace Place;
 };
 
-constexpr platform::KeyEvent Same{0, 0};  // Ctrl leaves the key as it is
-
-// Keys by their place on the keyboard, the rows of the window's table.
+// The browser's names of the keyboard's places (what the PC makes of
+// each is the platform's table).
 constexpr PressRow PressKeys[] = {
-    {"Enter", {platform::ScanEnter, platform::CharEnter}, {platform::ScanEnter, 10}},
-    {"NumpadEnter", {platform::ScanEnter, platform::CharEnter}, {platform::ScanEnter, 10}},
-    {"Backspace",
-     {platform::ScanBackspace, platform::CharBackspace},
-     {platform::ScanBackspace, platform::CharCtrlBackspace}},
-    {"Escape", {platform::ScanEsc, platform::CharEsc}, Same},
-    {"Tab", {platform::ScanTab, platform::CharTab}, Same},
-    {"Home", {platform::ScanHome, 0}, {platform::ScanCtrlHome, 0}},
-    {"ArrowUp", {platform::ScanUp, 0}, Same},
-    {"PageUp", {platform::ScanPgUp, 0}, {platform::ScanCtrlPgUp, 0}},
-    {"ArrowLeft", {platform::ScanLeft, 0}, {platform::ScanCtrlLeft, 0}},
-    {"ArrowRight", {platform::ScanRight, 0}, {platform::ScanCtrlRight, 0}},
-    {"End", {platform::ScanEnd, 0}, {platform::ScanCtrlEnd, 0}},
-    {"ArrowDown", {platform::ScanDown, 0}, Same},
-    {"PageDown", {platform::ScanPgDn, 0}, {platform::ScanCtrlPgDn, 0}},
-    {"Insert", {platform::ScanIns, 0}, Same},
-    {"Delete", {platform::ScanDel, 0}, Same},
-    {"F1", {platform::ScanF1, 0}, Same},
-    {"F2", {platform::ScanF1 + 1, 0}, Same},
-    {"F3", {platform::ScanF1 + 2, 0}, Same},
-    {"F4", {platform::ScanF1 + 3, 0}, Same},
-    {"F5", {platform::ScanF1 + 4, 0}, Same},
-    {"F6", {platform::ScanF1 + 5, 0}, Same},
-    {"F7", {platform::ScanF1 + 6, 0}, Same},
-    {"F8", {platform::ScanF1 + 7, 0}, Same},
-    {"F9", {platform::ScanF1 + 8, 0}, Same},
-    {"F10", {platform::ScanF10, 0}, Same},
+    {"Enter", platform::KeyPlace::Enter},
+    {"NumpadEnter", platform::KeyPlace::Enter},
+    {"Backspace", platform::KeyPlace::Backspace},
+    {"Escape", platform::KeyPlace::Escape},
+    {"Tab", platform::KeyPlace::Tab},
+    {"Home", platform::KeyPlace::Home},
+    {"ArrowUp", platform::KeyPlace::Up},
+    {"PageUp", platform::KeyPlace::PageUp},
+    {"ArrowLeft", platform::KeyPlace::Left},
+    {"ArrowRight", platform::KeyPlace::Right},
+    {"End", platform::KeyPlace::End},
+    {"ArrowDown", platform::KeyPlace::Down},
+    {"PageDown", platform::KeyPlace::PageDown},
+    {"Insert", platform::KeyPlace::Insert},
+    {"Delete", platform::KeyPlace::Delete},
+    {"F1", platform::KeyPlace::F1},
+    {"F2", platform::KeyPlace::F2},
+    {"F3", platform::KeyPlace::F3},
+    {"F4", platform::KeyPlace::F4},
+    {"F5", platform::KeyPlace::F5},
+    {"F6", platform::KeyPlace::F6},
+    {"F7", platform::KeyPlace::F7},
+    {"F8", platform::KeyPlace::F8},
+    {"F9", platform::KeyPlace::F9},
+    {"F10", platform::KeyPlace::F10},
 };
 
 // The keypad's keys count only while Num Lock is off, when the browser
 // names them by what they do instead of the digit they type.
 constexpr PressRow KeypadKeys[] = {
-    {"Numpad7", {platform::ScanHome, 0}, {platform::ScanCtrlHome, 0}},
-    {"Numpad8", {platform::ScanUp, 0}, Same},
-    {"Numpad9", {platform::ScanPgUp, 0}, {platform::ScanCtrlPgUp, 0}},
-    {"Numpad4", {platform::ScanLeft, 0}, {platform::ScanCtrlLeft, 0}},
-    {"Numpad6", {platform::ScanRight, 0}, {platform::ScanCtrlRight, 0}},
-    {"Numpad1", {platform::ScanEnd, 0}, {platform::ScanCtrlEnd, 0}},
-    {"Numpad2", {platform::ScanDown, 0}, Same},
-    {"Numpad3", {platform::ScanPgDn, 0}, {platform::ScanCtrlPgDn, 0}},
-    {"Numpad0", {platform::ScanIns, 0}, Same},
-    {"NumpadDecimal", {platform::ScanDel, 0}, Same},
+    {"Numpad7", platform::KeyPlace::Home},   {"Numpad8", platform::KeyPlace::Up},
+    {"Numpad9", platform::KeyPlace::PageUp}, {"Numpad4", platform::KeyPlace::Left},
+    {"Numpad6", platform::KeyPlace::Right},  {"Numpad1", platform::KeyPlace::End},
+    {"Numpad2", platform::KeyPlace::Down},   {"Numpad3", platform::KeyPlace::PageDown},
+    {"Numpad0", platform::KeyPlace::Insert}, {"NumpadDecimal", platform::KeyPlace::Delete},
 };
-
-// The PC's scan codes of the letter keys A..Z, for Ctrl with a letter.
-constexpr uint8_t LetterScans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                     49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 template <size_t N>
 bool FindPress(const PressRow (&rows)[N], std::string_view code, bool ctrl, platform::KeyEvent& out) {
   for (const PressRow& r : rows) {
     if (r.Code != code) continue;
-    const bool own = ctrl && (r.WithCtrl.Scan != 0 || r.WithCtrl.Char != 0);
-    out = own ? r.WithCtrl : r.Plain;
+    out = platform::PcKeyOfPlace(r.Place, ctrl);
     return true;
   }
   return false;
@@ -100,7 +86,7 @@ PageKey PcKeyOfPress(std::string_view code, std::string_view key, unsigned mods,
   const char letter = LetterOf(code);
   if (ctrl && (letter == 'c' || code == "Pause")) return PageKey::Break;
   if (code == "Tab" && (mods & ModShift)) {
-    out = platform::KeyEvent{15, 0};  // the PC's back tab
+    out = platform::BackTab;
     return PageKey::Key;
   }
   if (FindPress(PressKeys, code, ctrl, out)) return PageKey::Key;
@@ -108,7 +94,7 @@ PageKey PcKeyOfPress(std::string_view code, std::string_view key, unsigned mods,
   // Ctrl with a letter gives the letter's control code, as on the PC
   // (Ctrl+M is 13, Ctrl+H is 8).
   if (ctrl && !alt && letter) {
-    out = platform::KeyEvent{LetterScans[letter - 'a'], static_cast<uint8_t>(letter - 'a' + 1)};
+    out = platform::KeyEvent{platform::LetterScans[letter - 'a'], static_cast<uint8_t>(letter - 'a' + 1)};
     return PageKey::Key;
   }
   // A typed character: one character, not a key's name ("Shift", "Dead").
