@@ -2,15 +2,20 @@
 // clearing, sampling, evaluation into the sample rows, both axes, tick
 // marks, end values, the curves and their numbers, and with plot output on
 // the HP-GL of every stroke into the stream and its file. The six formulas
-// are those of the README's drawing.
+// are those of the README's drawing. Beside them, the same plot file
+// written with nothing but system calls: what the file system alone costs.
 #include <benchmark/benchmark.h>
-
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "compiler/compiler.h"
+#include "plotdevice/plot_stream.h"
 #include "plotting/plot_rig.h"
 #include "testkit/session.h"
 
@@ -96,11 +101,76 @@ void BM_PlotSixFormulasToDevNull(benchmark::State& bench) { PlotSixFormulas(benc
 void BM_PlotSixFormulasWithPlotFileOnTmpfs(benchmark::State& bench) { PlotSixFormulas(bench, Output::Tmpfs); }
 void BM_PlotSixFormulasWithPlotFileOnDisk(benchmark::State& bench) { PlotSixFormulas(bench, Output::Disk); }
 
+// The bare system calls of a save, no drawing: the six formulas' plot
+// file, drawn once beforehand, written in the stream's pieces. What the
+// save above costs beyond these is the program's; the rest is the
+// kernel's, the same for any program that writes this file.
+enum class BareWay { NewBeside, InPlace };
+
+std::string SixFormulasPlotFile() {
+  plottest::PlotRig rig;
+  CompileSix(rig);
+  return rig.DrawToPlotFile();
+}
+
+bool WritePieces(int fd, const std::string& bytes) {
+  for (size_t at = 0; at < bytes.size(); at += plotdevice::PlotBufferSize) {
+    const size_t n = std::min(bytes.size() - at, static_cast<size_t>(plotdevice::PlotBufferSize));
+    if (::write(fd, bytes.data() + at, n) != static_cast<ssize_t>(n)) return false;
+  }
+  return true;
+}
+
+// Whole or nothing, as the program saves: a new file beside the target,
+// its permission bits set, the pieces, synced, closed and renamed over the
+// old file.
+bool BareSaveBeside(const std::string& dir, const std::string& target, const std::string& bytes) {
+  std::string path = dir + "/.CURVES01.HGL.XXXXXX";
+  const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = ::fchmod(fd, 0644) == 0 && WritePieces(fd, bytes) && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !written) return false;
+  return ::rename(path.c_str(), target.c_str()) == 0;
+}
+
+// In place: the old file emptied on opening and written again, which
+// leaves a part of a drawing behind when the save fails halfway.
+bool BareWriteInPlace(const std::string& target, const std::string& bytes) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const bool written = WritePieces(fd, bytes);
+  return ::close(fd) == 0 && written;
+}
+
+void BareSave(benchmark::State& bench, Output output, BareWay way) {
+  const std::string bytes = SixFormulasPlotFile();
+  const std::string dir = BenchDir(output);
+  if (bytes.empty() || dir.empty()) std::abort();
+  const std::string target = dir + "/CURVES01.HGL";
+  for (auto _ : bench) {
+    if (!(way == BareWay::NewBeside ? BareSaveBeside(dir, target, bytes) : BareWriteInPlace(target, bytes))) {
+      bench.SkipWithError("the plot file could not be written");
+      break;
+    }
+  }
+  bench.counters["file_bytes"] = static_cast<double>(bytes.size());
+  testkit::RemoveDir(dir);
+}
+
+void BM_BareSaveOnTmpfs(benchmark::State& bench) { BareSave(bench, Output::Tmpfs, BareWay::NewBeside); }
+void BM_BareInPlaceOnTmpfs(benchmark::State& bench) { BareSave(bench, Output::Tmpfs, BareWay::InPlace); }
+void BM_BareSaveOnDisk(benchmark::State& bench) { BareSave(bench, Output::Disk, BareWay::NewBeside); }
+void BM_BareInPlaceOnDisk(benchmark::State& bench) { BareSave(bench, Output::Disk, BareWay::InPlace); }
+
 BENCHMARK(BM_PlotSixFormulas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlotSixFormulasWithPlotStream)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlotSixFormulasToDevNull)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlotSixFormulasWithPlotFileOnTmpfs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlotSixFormulasWithPlotFileOnDisk)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareSaveOnTmpfs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareInPlaceOnTmpfs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareSaveOnDisk)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareInPlaceOnDisk)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
