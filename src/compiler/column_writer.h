@@ -243,7 +243,7 @@ inline bool NoteTrig(ColumnWriter& w, int pos, uint8_t item, ColumnEntry& e, uin
 enum class Check : uint8_t { Stack, None };
 
 template <Pairing M, Check K = Check::Stack>
-inline void WriteBinaryItem(ColumnWriter& w, int pos, uint8_t item) {
+[[gnu::always_inline]] inline void WriteBinaryItem(ColumnWriter& w, int pos, uint8_t item) {
   using namespace column_writing;
   if (K == Check::Stack && (w.Stopped || !HasStackFor(ItemClass::Binary, w.Height, state::StackValues))) {
     w.Stopped = true;
@@ -272,7 +272,7 @@ inline void WriteBinaryItem(ColumnWriter& w, int pos, uint8_t item) {
 }
 
 template <Pairing M, Check K = Check::Stack>
-inline void WriteUnaryItem(ColumnWriter& w, int pos, uint8_t item) {
+[[gnu::always_inline]] inline void WriteUnaryItem(ColumnWriter& w, int pos, uint8_t item) {
   using namespace column_writing;
   if (K == Check::Stack && (w.Stopped || !HasStackFor(ItemClass::Unary, w.Height, state::StackValues))) {
     w.Stopped = true;
@@ -296,7 +296,7 @@ inline void WriteUnaryItem(ColumnWriter& w, int pos, uint8_t item) {
 // An operand item of class c: a field, INDEX, a literal (its bytes in
 // `code` after `pos`) or a fixed value.
 template <Pairing M, Check K = Check::Stack>
-inline void WriteOperandItem(ColumnWriter& w, const uint8_t* code, int pos, ItemClass c) {
+[[gnu::always_inline]] inline void WriteOperandItem(ColumnWriter& w, const uint8_t* code, int pos, ItemClass c) {
   using namespace column_writing;
   if (K == Check::Stack && (w.Stopped || !HasStackFor(c, w.Height, state::StackValues))) {
     w.Stopped = true;

@@ -182,7 +182,7 @@ bool ValueRoom(const Compile& c) { return c.TypeHeight + c.LoopStarts < StackLim
 // Pops the top operator and writes its item. A type that does not fit
 // leaves the failure at the operator (TypeFailed); Stopped ends the compile
 // at once with its own message.
-Outcome ReduceOnce(Compile& c) {
+[[gnu::always_inline]] inline Outcome ReduceOnce(Compile& c) {
   const PendingOperator op = c.Ops[c.OpHeight--];
   // A bracket or prefix operator with no operand before it at all, as in
   // "()" or "SIN", or a two-operand operator missing one.
@@ -229,14 +229,14 @@ Outcome ReduceOnce(Compile& c) {
   return Outcome::Done;
 }
 
-bool PushEntry(Compile& c, uint8_t code, uint8_t loopStart = 0) {
+[[gnu::always_inline]] inline bool PushEntry(Compile& c, uint8_t code, uint8_t loopStart = 0) {
   if (c.OpHeight == StackLimit) return Fail(c, MsgTooLong);
   c.Ops[++c.OpHeight] = {code, loopStart, static_cast<int16_t>(c.Pos)};
   return true;
 }
 
 // Before an operand of `bytes` bytes is written.
-bool OperandFits(Compile& c, int bytes) {
+[[gnu::always_inline]] inline bool OperandFits(Compile& c, int bytes) {
   if (c.AfterOperand) return Fail(c, MsgOperatorMissing);
   if (!HasRoom(c, bytes) || !ValueRoom(c)) return Fail(c, MsgTooLong);
   return true;
@@ -245,7 +245,7 @@ bool OperandFits(Compile& c, int bytes) {
 // After an operand is written: its type, and the prefix operators waiting
 // for it reduced. A failed reduction does not stop the others; the
 // leftmost failure is the one reported.
-bool OperandWritten(Compile& c, TypeNumber type) {
+[[gnu::always_inline]] inline bool OperandWritten(Compile& c, TypeNumber type) {
   c.Types[c.TypeHeight++] = type;
   bool failed = false;
   while (c.Ops[c.OpHeight].Code > LastTwoOperandCode) {
@@ -262,12 +262,12 @@ bool OperandWritten(Compile& c, TypeNumber type) {
 }
 
 // A one-byte operand item of class `cls`, the loop start included.
-void PutOperand(Compile& c, uint8_t item, ItemClass cls) {
+[[gnu::always_inline]] inline void PutOperand(Compile& c, uint8_t item, ItemClass cls) {
   Put(c, item);
   if (!SkipsRest(c.Columns)) WriteOperandItem<Pairing::None, Check::None>(c.Columns, c.Code, c.Length, cls);
 }
 
-bool EmitItem(Compile& c, uint8_t item, TypeLetter type) {
+[[gnu::always_inline]] inline bool EmitItem(Compile& c, uint8_t item, TypeLetter type) {
   if (!OperandFits(c, 1)) return false;
   PutOperand(c, item, ClassOf(item));
   return OperandWritten(c, OperandType(type));
@@ -291,7 +291,7 @@ bool EmitText(Compile& c) {
   return EmitLiteral(c, real, TypeLetter::Text);
 }
 
-bool PushOperator(Compile& c, uint8_t code) {
+[[gnu::always_inline]] inline bool PushOperator(Compile& c, uint8_t code) {
   const bool prev = c.AfterOperand;
   c.AfterOperand = false;
   if (!prev && code == ItemMinus) return PushEntry(c, ItemNeg);  // a sign, not a subtraction
@@ -312,7 +312,7 @@ bool PushOperator(Compile& c, uint8_t code) {
   return PushEntry(c, code, loopStart);
 }
 
-bool CloseBracket(Compile& c) {
+[[gnu::always_inline]] inline bool CloseBracket(Compile& c) {
   for (;;) {
     if (c.OpHeight == 0) return Fail(c, MsgOpenMissing);
     const uint8_t noted = c.Ops[c.OpHeight].Code;
@@ -325,7 +325,7 @@ bool CloseBracket(Compile& c) {
 
 // A keyword, one of the three constants, or a name. A word longer than
 // the token buffer is cut to it.
-bool ActOnWord(Compile& c, int first, int last) {
+[[gnu::always_inline]] inline bool ActOnWord(Compile& c, int first, int last) {
   const uint8_t* word = c.Prepared.Text + first;
   const int length = last - first + 1 < WordBuffer ? last - first + 1 : WordBuffer;
   const uint64_t key = PackWordAt(word, static_cast<size_t>(length));
@@ -354,7 +354,7 @@ bool ActOnNumber(Compile& c, bool read, const NumberToken& t) {
 
 // The token at c.Pos, by its first character; `last` is set to the
 // token's last character.
-bool ActOnToken(Compile& c, int& last) {
+[[gnu::always_inline]] inline bool ActOnToken(Compile& c, int& last) {
   const PreparedFormula& p = c.Prepared;
   const int first = c.Pos;
   const uint8_t ch = p.Text[first];
