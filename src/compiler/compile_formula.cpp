@@ -291,17 +291,24 @@ bool EmitText(Compile& c) {
   return EmitLiteral(c, real, TypeLetter::Text);
 }
 
-[[gnu::always_inline]] inline bool PushOperator(Compile& c, uint8_t code) {
-  const bool prev = c.AfterOperand;
-  c.AfterOperand = false;
-  if (!prev && code == ItemMinus) return PushEntry(c, ItemNeg);  // a sign, not a subtraction
-  if (!prev && code == ItemPlus) return true;                    // a unary plus writes nothing
-  if (code == UnknownRelation) return Fail(c, MsgIllegalRelation);
-  if (IsTwoOperandCode(code) && !prev) return Fail(c, MsgNumberExpected);
-  if (IsPrefixCode(code) && prev) return Fail(c, MsgOperatorExpected);
+// A two-operand operator after an operand, the common case: the operators
+// that bind at least as tightly are reduced first.
+[[gnu::always_inline]] inline bool PushTwoOperandOperator(Compile& c, uint8_t code) {
   const uint8_t threshold = Threshold(code);
   while (c.Ops[c.OpHeight].Code > threshold)
     if (ReduceOnce(c) != Outcome::Done) return false;
+  return PushEntry(c, code);
+}
+
+// A sign, a prefix operator (REP with its loop start), or an operator
+// where none fits.
+bool PushOtherOperator(Compile& c, uint8_t code, bool prev) {
+  if (!prev && code == ItemMinus) return PushEntry(c, ItemNeg);  // a sign, not a subtraction
+  if (!prev && code == ItemPlus) return true;                    // a unary plus writes nothing
+  if (code == UnknownRelation) return Fail(c, MsgIllegalRelation);
+  if (IsTwoOperandCode(code)) return Fail(c, MsgNumberExpected);
+  if (IsPrefixCode(code) && prev) return Fail(c, MsgOperatorExpected);
+  // A prefix operator reduces nothing.
   uint8_t loopStart = 0;
   if (code == ItemRep) {
     if (!HasRoom(c, 1) || !ValueRoom(c)) return Fail(c, MsgTooLong);
@@ -310,6 +317,13 @@ bool EmitText(Compile& c) {
     loopStart = static_cast<uint8_t>(c.Length);
   }
   return PushEntry(c, code, loopStart);
+}
+
+[[gnu::always_inline]] inline bool PushOperator(Compile& c, uint8_t code) {
+  const bool prev = c.AfterOperand;
+  c.AfterOperand = false;
+  if (prev && IsTwoOperandCode(code)) return PushTwoOperandOperator(c, code);
+  return PushOtherOperator(c, code, prev);
 }
 
 [[gnu::always_inline]] inline bool CloseBracket(Compile& c) {
@@ -327,6 +341,10 @@ bool EmitText(Compile& c) {
 // the token buffer is cut to it.
 [[gnu::always_inline]] inline bool ActOnWord(Compile& c, int first, int last) {
   const uint8_t* word = c.Prepared.Text + first;
+  if (first == last) {
+    const uint8_t item = LookupOneLetterIn(word[0], c.Slot);
+    if (item != NameFailed) return EmitItem(c, item, c.State.VariableTypes[item]);
+  }
   const int length = last - first + 1 < WordBuffer ? last - first + 1 : WordBuffer;
   const uint64_t key = PackWordAt(word, static_cast<size_t>(length));
   const uint8_t code = LookupKey(key);

@@ -5,6 +5,7 @@
 // carries it as a label, in field 0 and in the named field; it does not
 // change the field the name reads.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -70,7 +71,38 @@ constexpr uint8_t LookupNameIn(uint64_t key, int slot) {
   return item == ItemIndex || item <= slot ? item : NameFailed;
 }
 
+// A word of one letter, by the letter: its item where it is a name (W, X,
+// Y), NameFailed otherwise. No keyword is one letter long, so the most
+// common operands need no packing and no hash.
+constexpr std::array<uint8_t, 256> MakeOneLetterNames() {
+  std::array<uint8_t, 256> items{};
+  for (int ch = 0; ch < 256; ++ch) {
+    const char letter[1] = {static_cast<char>(ch)};
+    items[ch] = LookupName(PackWord({letter, 1}));
+  }
+  return items;
+}
+constexpr std::array<uint8_t, 256> OneLetterNames = MakeOneLetterNames();
+
+// As LookupNameIn, for a word of the one letter `ch`.
+constexpr uint8_t LookupOneLetterIn(uint8_t ch, int slot) {
+  const uint8_t item = OneLetterNames[ch];
+  return item <= slot ? item : NameFailed;
+}
+
 namespace name_checks {
+// The letters a word may start with: A..Z, Æ, Ø and Å.
+constexpr bool NoKeywordIsOneLetter() {
+  constexpr char Danish[] = {'\x92', '\x9D', '\x8F'};
+  for (char ch = 'A'; ch <= 'Z'; ++ch)
+    if (LookupWord({&ch, 1}) != NoKeyword) return false;
+  for (const char ch : Danish)
+    if (LookupWord({&ch, 1}) != NoKeyword) return false;
+  return true;
+}
+static_assert(NoKeywordIsOneLetter());
+static_assert(LookupOneLetterIn('X', 1) == 1 && LookupOneLetterIn('Y', 1) == NameFailed &&
+              LookupOneLetterIn('Y', 2) == 2 && LookupOneLetterIn('Z', 9) == NameFailed);
 constexpr bool EveryNameFound() {
   for (int n = 0; n < NameCount; ++n)
     if (LookupName(PackWord(NameText(n))) != NameItem(n)) return false;
