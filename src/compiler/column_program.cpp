@@ -17,9 +17,9 @@ namespace {
 // constants to the compiler. The second writing, of a code that the first
 // wrote to its end, needs no check.
 template <Pairing M, Check K>
-void WriteCode(ColumnWriter& w, const uint8_t* code, int start = 1) {
+void WriteCode(ColumnWriter& w, const uint8_t* code) {
   const int length = code[0];
-  for (int pos = start; pos <= length && !w.Stopped; ++pos) {
+  for (int pos = 1; pos <= length && !w.Stopped; ++pos) {
     const uint8_t b = code[pos];
     const ItemClass c = ClassOf(b);
     if (IsOperand(c)) {
@@ -105,28 +105,9 @@ int NumberValues(ColumnWriter& w, const uint8_t* code) {
   return fieldsFit ? height : 0;
 }
 
-// The first writing, of which the compile handed over only the items
-// before w.ResumeAt: where some value has both a SIN and a COS, the
-// program is written once more with the pairs; otherwise the first
-// writing goes on to the code's end and is the program.
-void FinishSkipped(ColumnWriter& w, const uint8_t* code) {
-  state::ColumnProgram& p = *w.P;
-  if (NumberValues(w, code) == 0 || !w.SomeValueHasBoth) {
-    WriteCode<Pairing::None, Check::None>(w, code, w.ResumeAt);
-    p.NoResult = !EndWriting(w);
-    return;
-  }
-  p.NoResult = false;
-  StartWriting(w, p);
-  std::memset(w.Halves, 0, (state::FieldColumns + w.Values.Count) * sizeof w.Halves[0]);
-  WriteCode<Pairing::Values, Check::None>(w, code);
-  EndWriting(w);
-}
-
 }  // namespace
 
 void FinishColumnProgram(ColumnWriter& w, const uint8_t* code) {
-  if (w.ResumeAt != 0) return FinishSkipped(w, code);
   state::ColumnProgram& p = *w.P;
   p.NoResult = !EndWriting(w);
   if (p.NoResult) return;
@@ -147,6 +128,18 @@ void FinishColumnProgram(ColumnWriter& w, const uint8_t* code) {
     std::memset(w.Halves, 0, state::FieldColumns * sizeof w.Halves[0]);
     WriteCode<Pairing::Fields, Check::None>(w, code);
   }
+  EndWriting(w);
+}
+
+void FinishProgramWrittenAhead(ColumnWriter& w, const uint8_t* code) {
+  state::ColumnProgram& p = *w.P;
+  p.NoResult = !EndWriting(w);
+  // Every half that waits at the end was made for another that never
+  // came: the steps after it would have used its columns.
+  if (p.NoResult || w.WaitingCount == 0) return;
+  StartWriting(w, p);
+  std::memset(w.Halves, 0, (state::FieldColumns + w.Values.Count) * sizeof w.Halves[0]);
+  WriteCode<Pairing::Values, Check::None>(w, code);
   EndWriting(w);
 }
 

@@ -9,13 +9,15 @@
 //
 // SIN and COS of the same value, both asked for, take one step: the first
 // of them computes both, and the other waits in a spare column until the
-// code asks for it. Whether the other one comes later is known only at the
-// code's end, so the first writing notes where each is asked for, and a
-// second writing makes the pairs, where there are any. Where only fields
-// have both, a field is the value; otherwise each place gets a value
-// number, the same for two places that hold the same value in every row
-// (SIN(X/2) and COS(X/2)): one reading of the code numbers every value,
-// and keeps the number of each item's result for the second writing.
+// code asks for it. Each place then has a value number, the same for two
+// places that hold the same value in every row (SIN(X/2) and COS(X/2)).
+// Whether the other one comes later is known only at the code's end. A
+// whole code is written once noting where each is asked for, and a second
+// time with the pairs, where there are any (after one reading that numbers
+// every value). The compile, whose formula text shows whether a SIN or a
+// COS can still come, numbers the values as it writes and makes a pair
+// wherever the other half may come; where one never came, the program is
+// written a second time from the numbers it kept.
 #pragma once
 #include <array>
 #include <bit>
@@ -23,6 +25,7 @@
 #include <cstring>
 
 #include "compiler/read_item.h"
+#include "compiler/sin_cos_reach.h"
 #include "state/column_steps.h"
 
 namespace compiler {
@@ -80,8 +83,9 @@ struct WaitingHalf {
 };
 
 // The first writing notes SIN and COS; the second makes the pairs of
-// fields only, or of any values.
-enum class Pairing : uint8_t { None, Fields, Values };
+// fields only, or of any values. The compile's writing numbers values as
+// it goes and pairs where the other half may come (Ahead).
+enum class Pairing : uint8_t { None, Fields, Values, Ahead };
 
 struct ColumnWriter {
   state::ColumnProgram* P;
@@ -97,17 +101,21 @@ struct ColumnWriter {
   // The first writing's notes: the fields of which it met a SIN, and a
   // COS; whether it met a SIN and a COS of computed values; and the code
   // positions of the last SIN and the last COS of each field (or, after
-  // the numbering, of each value; 0: none), and whether some value has
-  // both.
+  // the numbering and writing ahead, of each value; 0: none), and whether
+  // some value has both.
   uint16_t SinFields, CosFields;
   bool SinOfValue, CosOfValue, SomeValueHasBoth;
   int16_t LastSin[MaxValues], LastCos[MaxValues];
   ValueTable Values;
   uint16_t ValueAt[state::ProgramItems];  // the number of the result of the item at each position
   WaitingHalf Halves[MaxValues];          // the second writing's, one for each value
-  // 0 while the compile hands over every item; else the code position of
-  // the first item it did not hand over (see SkipsRest).
-  int ResumeAt;
+  // Writing ahead: where in the text a SIN and a COS may still come, the
+  // text position of the token being read, and the class of the first
+  // token of each value on the stack (see sin_cos_reach.h): a
+  // two-operand result's is its left operand's.
+  SinCosReach Reach;
+  int TextAt;
+  uint8_t Firsts[state::StackValues + 1];
 };
 
 // Every value column free, the lowest on top.
@@ -136,18 +144,16 @@ inline void StartColumnWriter(ColumnWriter& w, state::ColumnProgram& p) {
   StartWriting(w, p);
   w.SinFields = w.CosFields = 0;
   w.SinOfValue = w.CosOfValue = w.SomeValueHasBoth = false;
-  w.ResumeAt = 0;
 }
 
-// Once the first writing has met a SIN and a COS of computed values, the
-// values are numbered from the finished code, and where some value has
-// both, the program is written again from its start: the rest of the first
-// writing would be thrown away. So the compile stops handing items over
-// after that SIN or COS (NoteSkip, with `next` its next code position),
-// and the first writing goes on from there only if no pairs come of it.
-inline bool SkipsRest(const ColumnWriter& w) { return w.ResumeAt != 0; }
-inline void NoteSkip(ColumnWriter& w, int next) {
-  if (w.SinOfValue && w.CosOfValue) w.ResumeAt = next;
+// Before writing ahead: no value numbered yet, and no field asked for.
+inline void StartWritingAhead(ColumnWriter& w) {
+  std::memset(w.Values.Slots, 0, sizeof w.Values.Slots);
+  w.Values.Count = 0;
+  std::memset(w.LastSin, 0, state::FieldColumns * sizeof w.LastSin[0]);
+  std::memset(w.LastCos, 0, state::FieldColumns * sizeof w.LastCos[0]);
+  std::memset(w.Halves, 0, state::FieldColumns * sizeof w.Halves[0]);
+  w.TextAt = 0;
 }
 
 namespace column_writing {
@@ -180,16 +186,29 @@ inline uint16_t Number(const ColumnWriter& w, int pos) {
     return 0;
 }
 
+// Writing ahead: the number of the value `key` describes, made by the
+// item at `pos`; a value numbered anew is not yet asked for.
+inline uint16_t NumberAhead(ColumnWriter& w, int pos, const ValueKey& key) {
+  const int before = w.Values.Count;
+  const uint16_t n = NumberOf(w.Values, key);
+  if (w.Values.Count != before) {
+    w.LastSin[n] = w.LastCos[n] = 0;
+    w.Halves[n] = {};
+  }
+  w.ValueAt[pos] = n;
+  return n;
+}
+
 inline ColumnEntry Constant(uint8_t n, uint16_t value) { return {true, n, value}; }
 inline ColumnEntry InColumn(uint8_t c, uint16_t value) { return {false, c, value}; }
 inline bool IsField(const ColumnEntry& e) { return e.Place >= state::FieldColumn0; }
 inline void Push(ColumnWriter& w, ColumnEntry e) { w.Stack[++w.Height] = e; }
 
-// SIN or COS of a value (a field, or with Pairing::Values any value) whose
-// other one is asked for later too: the half that waits for this item, or
-// a step that computes both. False: a plain step. `value` is the number of
-// this item's result.
-inline bool WritePairHalf(ColumnWriter& w, int pos, uint8_t item, ColumnEntry& e, uint16_t value) {
+// SIN or COS of a value (a field, or with Pairing::Values any value): the
+// half that waits for this item, or, where the other one comes later
+// (`otherComes`), a step that computes both. False: a plain step. `value`
+// is the number of this item's result.
+inline bool WritePairHalf(ColumnWriter& w, uint8_t item, ColumnEntry& e, uint16_t value, bool otherComes) {
   const int key = e.Value;
   WaitingHalf& half = w.Halves[key];
   if (half.Is && half.Item == item) {
@@ -200,8 +219,7 @@ inline bool WritePairHalf(ColumnWriter& w, int pos, uint8_t item, ColumnEntry& e
     return true;
   }
   const bool sine = item == ItemSin;
-  const int otherLast = sine ? w.LastCos[key] : w.LastSin[key];
-  if (half.Made || otherLast < pos || w.WaitingCount == state::SpareColumns) return false;
+  if (half.Made || !otherComes || w.WaitingCount == state::SpareColumns) return false;
   const uint8_t target = TakeColumn(w), other = TakeColumn(w);
   AddStep(w, state::StepKind::SinCos, ItemSin, sine ? target : other, e.Place, 0, sine ? other : target);
   half = {true, true, sine ? uint8_t{ItemCos} : uint8_t{ItemSin}, other};
@@ -211,8 +229,29 @@ inline bool WritePairHalf(ColumnWriter& w, int pos, uint8_t item, ColumnEntry& e
   return true;
 }
 
+// Whether the other of SIN and COS of the value `key` comes after `pos`:
+// as the numbering found it.
+inline bool OtherComes(const ColumnWriter& w, int pos, bool sine, int key) {
+  return (sine ? w.LastCos[key] : w.LastSin[key]) >= pos;
+}
+
+// Writing ahead: whether the text has the other of SIN and COS after the
+// token being read, of an operand that may be the value of `e`, the top of
+// the stack: the same field alone, or a value of the same first token.
+inline bool OtherMayCome(const ColumnWriter& w, bool sine, const ColumnEntry& e) {
+  const SinCosReach& r = w.Reach;
+  if (IsField(e)) {
+    const int16_t* other = sine ? r.CosOfField : r.SinOfField;
+    return other[e.Value] > w.TextAt || other[FieldUnsure] > w.TextAt;
+  }
+  const int16_t* other = sine ? r.CosOf : r.SinOf;
+  return other[w.Firsts[w.Height]] > w.TextAt || other[FirstUnsure] > w.TextAt;
+}
+
 // The first writing notes a SIN or COS of a column; the second writes it
-// as a half of a pair where it can (true).
+// as a half of a pair where it can (true). Writing ahead, it notes it for
+// a second writing and makes a pair where the text still has the other
+// function after the token being read.
 template <Pairing M>
 inline bool NoteTrig(ColumnWriter& w, int pos, uint8_t item, ColumnEntry& e, uint16_t value) {
   const bool sine = item == ItemSin;
@@ -227,9 +266,13 @@ inline bool NoteTrig(ColumnWriter& w, int pos, uint8_t item, ColumnEntry& e, uin
   } else if constexpr (M == Pairing::Fields) {
     // Only fields pair; the other half of a field is read only where it was.
     const uint16_t other = sine ? w.CosFields : w.SinFields;
-    return IsField(e) && (other & Bit(e.Value)) != 0 && WritePairHalf(w, pos, item, e, value);
+    return IsField(e) && (other & Bit(e.Value)) != 0 &&
+           WritePairHalf(w, item, e, value, OtherComes(w, pos, sine, e.Value));
+  } else if constexpr (M == Pairing::Values) {
+    return WritePairHalf(w, item, e, value, OtherComes(w, pos, sine, e.Value));
   } else {
-    return WritePairHalf(w, pos, item, e, value);
+    (sine ? w.LastSin : w.LastCos)[e.Value] = static_cast<int16_t>(pos);
+    return WritePairHalf(w, item, e, value, OtherMayCome(w, sine, e));
   }
 }
 
@@ -252,7 +295,8 @@ template <Pairing M, Check K = Check::Stack>
   const ColumnEntry right = w.Stack[w.Height--];
   const ColumnEntry left = w.Stack[w.Height];
   ColumnEntry& result = w.Stack[w.Height];
-  const uint16_t value = Number<M>(w, pos);
+  const uint16_t value = M == Pairing::Ahead ? NumberAhead(w, pos, KeyOf(3, item, left.Value, right.Value, 0))
+                                             : Number<M>(w, pos);
   if (left.IsConstant && right.IsConstant) {
     const uint8_t target = NewConstant(w, 0);
     AddConstantStep(w, true, item, target, left.Place, right.Place);
@@ -271,15 +315,13 @@ template <Pairing M, Check K = Check::Stack>
   result = InColumn(target, value);
 }
 
-template <Pairing M, Check K = Check::Stack>
-[[gnu::always_inline]] inline void WriteUnaryItem(ColumnWriter& w, int pos, uint8_t item) {
+// The one-operand item's result in place of its operand; writing ahead,
+// the result's first token is the operator.
+template <Pairing M>
+[[gnu::always_inline]] inline void WriteUnaryResult(ColumnWriter& w, int pos, uint8_t item) {
   using namespace column_writing;
-  if (K == Check::Stack && (w.Stopped || !HasStackFor(ItemClass::Unary, w.Height, state::StackValues))) {
-    w.Stopped = true;
-    return;
-  }
   ColumnEntry& e = w.Stack[w.Height];
-  const uint16_t value = Number<M>(w, pos);
+  const uint16_t value = M == Pairing::Ahead ? NumberAhead(w, pos, KeyOf(2, item, e.Value, 0, 0)) : Number<M>(w, pos);
   if (e.IsConstant) {
     const uint8_t target = NewConstant(w, 0);
     AddConstantStep(w, false, item, target, e.Place, 0);
@@ -291,6 +333,26 @@ template <Pairing M, Check K = Check::Stack>
   AddStep(w, state::StepKind::Unary, item, target, e.Place, 0);
   GiveBack(w, e);
   e = InColumn(target, value);
+}
+
+template <Pairing M, Check K = Check::Stack>
+[[gnu::always_inline]] inline void WriteUnaryItem(ColumnWriter& w, int pos, uint8_t item) {
+  if (K == Check::Stack && (w.Stopped || !HasStackFor(ItemClass::Unary, w.Height, state::StackValues))) {
+    w.Stopped = true;
+    return;
+  }
+  WriteUnaryResult<M>(w, pos, item);
+  if constexpr (M == Pairing::Ahead) w.Firsts[w.Height] = FirstOfPrefixItem(item);
+}
+
+// A literal or fixed value `v`, made by the item at `pos`.
+template <Pairing M>
+[[gnu::always_inline]] inline void PushNumber(ColumnWriter& w, int pos, double v) {
+  using namespace column_writing;
+  const uint16_t value = M == Pairing::Ahead ? NumberAhead(w, pos, KeyOf(0, 0, 0, 0, std::bit_cast<uint64_t>(v)))
+                                             : Number<M>(w, pos);
+  Push(w, Constant(NewConstant(w, v), value));
+  if constexpr (M == Pairing::Ahead) w.Firsts[w.Height] = FirstNumber;
 }
 
 // An operand item of class c: a field, INDEX, a literal (its bytes in
@@ -308,19 +370,20 @@ template <Pairing M, Check K = Check::Stack>
       const uint8_t field = FieldOf(b);
       if (field >= state::FieldColumns) break;
       Push(w, InColumn(static_cast<uint8_t>(state::FieldColumn0 + field), field));
+      if constexpr (M == Pairing::Ahead) w.Firsts[w.Height] = field;
       w.FieldsRead |= Bit(field);
       return;
     }
     case ItemClass::Index:
       if (w.IndexConstant < 0) w.IndexConstant = NewConstant(w, 0);
-      Push(w, Constant(static_cast<uint8_t>(w.IndexConstant), Number<M>(w, pos)));
+      Push(w, Constant(static_cast<uint8_t>(w.IndexConstant),
+                       M == Pairing::Ahead ? NumberAhead(w, pos, KeyOf(1, 0, 0, 0, 0)) : Number<M>(w, pos)));
+      if constexpr (M == Pairing::Ahead) w.Firsts[w.Height] = FirstIndex;
       return;
     case ItemClass::Literal:
-    case ItemClass::Constant: {
-      const double v = c == ItemClass::Literal ? LiteralAt(code, pos) : ConstantOf(b);
-      Push(w, Constant(NewConstant(w, v), Number<M>(w, pos)));
+    case ItemClass::Constant:
+      PushNumber<M>(w, pos, c == ItemClass::Literal ? LiteralAt(code, pos) : ConstantOf(b));
       return;
-    }
     default: break;
   }
   w.Stopped = true;
@@ -362,5 +425,9 @@ inline bool EndWriting(ColumnWriter& w) {
 // After the first writing of the whole code (byte 0 its length): the
 // program, written once more with the pairs where there are any.
 void FinishColumnProgram(ColumnWriter& w, const uint8_t* code);
+
+// After writing the whole code ahead: the program, written once more from
+// the numbers where a half waits for another that never came.
+void FinishProgramWrittenAhead(ColumnWriter& w, const uint8_t* code);
 
 }  // namespace compiler

@@ -4,7 +4,9 @@
 // are checked and its item chosen. Prefix operators are reduced as soon as
 // the operand after them is written, so they bind before any two-operand
 // operator. Each item goes to the column writer as it is written, so that
-// the column program is made in the same pass.
+// the column program is made in the same pass; where the text has a SIN
+// and a COS that may take the same value, the writer numbers the values
+// as it goes and pairs them (sin_cos_reach.h).
 #include <array>
 #include <cstring>
 
@@ -17,6 +19,7 @@
 #include "compiler/prepare_formula.h"
 #include "compiler/real48.h"
 #include "compiler/resolve_name.h"
+#include "compiler/sin_cos_reach.h"
 #include "compiler/tokens.h"
 
 namespace compiler {
@@ -158,6 +161,7 @@ struct Compile {
   int TextsTaken;
   const char* Message;
   ColumnWriter Columns;  // the items so far as column steps
+  bool Ahead;            // the formula has a SIN and a COS: the writer numbers values and pairs them
 };
 
 enum class Outcome { Done, TypeFailed, Stopped };
@@ -179,9 +183,26 @@ bool HasRoom(const Compile& c, int bytes) { return c.Length + bytes <= CodeLimit
 void Put(Compile& c, uint8_t byte) { c.Code[++c.Length] = byte; }
 bool ValueRoom(const Compile& c) { return c.TypeHeight + c.LoopStarts < StackLimit; }
 
+// The column writer's step for the item just written at c.Length (for an
+// operand, at `pos`).
+template <Pairing M>
+[[gnu::always_inline]] inline void WriteBinary(Compile& c, uint8_t item) {
+  WriteBinaryItem<M, Check::None>(c.Columns, c.Length, item);
+}
+template <Pairing M>
+[[gnu::always_inline]] inline void WriteUnary(Compile& c, uint8_t item) {
+  if constexpr (M == Pairing::Ahead) c.Columns.TextAt = c.Pos;
+  WriteUnaryItem<M, Check::None>(c.Columns, c.Length, item);
+}
+template <Pairing M>
+[[gnu::always_inline]] inline void WriteOperand(Compile& c, int pos, ItemClass cls) {
+  WriteOperandItem<M, Check::None>(c.Columns, c.Code, pos, cls);
+}
+
 // Pops the top operator and writes its item. A type that does not fit
 // leaves the failure at the operator (TypeFailed); Stopped ends the compile
 // at once with its own message.
+template <Pairing M>
 [[gnu::always_inline]] inline Outcome ReduceOnce(Compile& c) {
   const PendingOperator op = c.Ops[c.OpHeight--];
   // A bracket or prefix operator with no operand before it at all, as in
@@ -202,23 +223,18 @@ bool ValueRoom(const Compile& c) { return c.TypeHeight + c.LoopStarts < StackLim
     // The loop start's FALSK is the left operand of the OR.
     if (!HasRoom(c, 3)) return StopTooLong(c);
     Put(c, ItemLogicalOr);
-    const bool skipped = SkipsRest(c.Columns);
-    if (!skipped) WriteBinaryItem<Pairing::None, Check::None>(c.Columns, c.Length, ItemLogicalOr);
+    WriteBinary<M>(c, ItemLogicalOr);
     Put(c, ItemRep);
     Put(c, op.LoopStart);
-    if (!skipped) WriteRepEndItem(c.Columns);
+    WriteRepEndItem(c.Columns);
     --c.LoopStarts;
   } else {
     if (!HasRoom(c, 1)) return StopTooLong(c);
     Put(c, r.Item);
-    if (SkipsRest(c.Columns)) {
-      // written, where it must be, from the finished code
-    } else if (operands == 2) {
-      WriteBinaryItem<Pairing::None, Check::None>(c.Columns, c.Length, r.Item);
-    } else {
-      WriteUnaryItem<Pairing::None, Check::None>(c.Columns, c.Length, r.Item);
-      NoteSkip(c.Columns, c.Length + 1);
-    }
+    if (operands == 2)
+      WriteBinary<M>(c, r.Item);
+    else
+      WriteUnary<M>(c, r.Item);
   }
   top = r.Type;
   if (!r.Fits) {
@@ -245,11 +261,12 @@ bool ValueRoom(const Compile& c) { return c.TypeHeight + c.LoopStarts < StackLim
 // After an operand is written: its type, and the prefix operators waiting
 // for it reduced. A failed reduction does not stop the others; the
 // leftmost failure is the one reported.
+template <Pairing M>
 [[gnu::always_inline]] inline bool OperandWritten(Compile& c, TypeNumber type) {
   c.Types[c.TypeHeight++] = type;
   bool failed = false;
   while (c.Ops[c.OpHeight].Code > LastTwoOperandCode) {
-    const Outcome o = ReduceOnce(c);
+    const Outcome o = ReduceOnce<M>(c);
     if (o == Outcome::Stopped) return false;
     failed = failed || o == Outcome::TypeFailed;
   }
@@ -262,46 +279,52 @@ bool ValueRoom(const Compile& c) { return c.TypeHeight + c.LoopStarts < StackLim
 }
 
 // A one-byte operand item of class `cls`, the loop start included.
+template <Pairing M>
 [[gnu::always_inline]] inline void PutOperand(Compile& c, uint8_t item, ItemClass cls) {
   Put(c, item);
-  if (!SkipsRest(c.Columns)) WriteOperandItem<Pairing::None, Check::None>(c.Columns, c.Code, c.Length, cls);
+  WriteOperand<M>(c, c.Length, cls);
 }
 
+template <Pairing M>
 [[gnu::always_inline]] inline bool EmitItem(Compile& c, uint8_t item, TypeLetter type) {
   if (!OperandFits(c, 1)) return false;
-  PutOperand(c, item, ClassOf(item));
-  return OperandWritten(c, OperandType(type));
+  PutOperand<M>(c, item, ClassOf(item));
+  return OperandWritten<M>(c, OperandType(type));
 }
 
 // The literal item and the 6 bytes of its real.
-bool EmitLiteral(Compile& c, const uint8_t real[Real48Bytes], TypeLetter type) {
+template <Pairing M>
+bool EmitLiteral(Compile& c, const uint8_t real[Real48Bytes], double value, TypeLetter type) {
   if (!OperandFits(c, LengthOf(ItemClass::Literal))) return false;
   c.Code[c.Length + 1] = ItemLiteral;
   std::memcpy(c.Code + c.Length + 2, real, Real48Bytes);
-  if (!SkipsRest(c.Columns))
-    WriteOperandItem<Pairing::None, Check::None>(c.Columns, c.Code, c.Length + 1, ItemClass::Literal);
+  // The value of the 6 bytes, as the reader of the code decodes them.
+  PushNumber<M>(c.Columns, c.Length + 1, value);
   c.Length += LengthOf(ItemClass::Literal);
-  return OperandWritten(c, OperandType(type));
+  return OperandWritten<M>(c, OperandType(type));
 }
 
+template <Pairing M>
 bool EmitText(Compile& c) {
   if (c.TextsTaken == c.Prepared.TextCount) return Fail(c, MsgIllegalNumber);
   uint8_t real[Real48Bytes];
   if (!EncodeReal48(c.Prepared.TextValues[c.TextsTaken++], real)) return Fail(c, MsgIllegalNumber);
-  return EmitLiteral(c, real, TypeLetter::Text);
+  return EmitLiteral<M>(c, real, DecodeReal48(real), TypeLetter::Text);
 }
 
 // A two-operand operator after an operand, the common case: the operators
 // that bind at least as tightly are reduced first.
+template <Pairing M>
 [[gnu::always_inline]] inline bool PushTwoOperandOperator(Compile& c, uint8_t code) {
   const uint8_t threshold = Threshold(code);
   while (c.Ops[c.OpHeight].Code > threshold)
-    if (ReduceOnce(c) != Outcome::Done) return false;
+    if (ReduceOnce<M>(c) != Outcome::Done) return false;
   return PushEntry(c, code);
 }
 
 // A sign, a prefix operator (REP with its loop start), or an operator
 // where none fits.
+template <Pairing M>
 bool PushOtherOperator(Compile& c, uint8_t code, bool prev) {
   if (!prev && code == ItemMinus) return PushEntry(c, ItemNeg);  // a sign, not a subtraction
   if (!prev && code == ItemPlus) return true;                    // a unary plus writes nothing
@@ -312,25 +335,29 @@ bool PushOtherOperator(Compile& c, uint8_t code, bool prev) {
   uint8_t loopStart = 0;
   if (code == ItemRep) {
     if (!HasRoom(c, 1) || !ValueRoom(c)) return Fail(c, MsgTooLong);
-    PutOperand(c, ItemLoopStart, ItemClass::Constant);
+    PutOperand<M>(c, ItemLoopStart, ItemClass::Constant);
     ++c.LoopStarts;
     loopStart = static_cast<uint8_t>(c.Length);
   }
   return PushEntry(c, code, loopStart);
 }
 
+template <Pairing M>
 [[gnu::always_inline]] inline bool PushOperator(Compile& c, uint8_t code) {
   const bool prev = c.AfterOperand;
   c.AfterOperand = false;
-  if (prev && IsTwoOperandCode(code)) return PushTwoOperandOperator(c, code);
-  return PushOtherOperator(c, code, prev);
+  if (prev && IsTwoOperandCode(code)) return PushTwoOperandOperator<M>(c, code);
+  // A prefix operator where an operand is due reduces nothing.
+  if (!prev && IsPrefixCode(code) && code != ItemRep) return PushEntry(c, code);
+  return PushOtherOperator<M>(c, code, prev);
 }
 
+template <Pairing M>
 [[gnu::always_inline]] inline bool CloseBracket(Compile& c) {
   for (;;) {
     if (c.OpHeight == 0) return Fail(c, MsgOpenMissing);
     const uint8_t noted = c.Ops[c.OpHeight].Code;
-    if (ReduceOnce(c) != Outcome::Done) return false;
+    if (ReduceOnce<M>(c) != Outcome::Done) return false;
     if (noted == ItemBracket) break;
   }
   c.AfterOperand = true;
@@ -339,20 +366,21 @@ bool PushOtherOperator(Compile& c, uint8_t code, bool prev) {
 
 // A keyword, one of the three constants, or a name. A word longer than
 // the token buffer is cut to it.
+template <Pairing M>
 [[gnu::always_inline]] inline bool ActOnWord(Compile& c, int first, int last) {
   const uint8_t* word = c.Prepared.Text + first;
   if (first == last) {
     const uint8_t item = LookupOneLetterIn(word[0], c.Slot);
-    if (item != NameFailed) return EmitItem(c, item, c.State.VariableTypes[item]);
+    if (item != NameFailed) return EmitItem<M>(c, item, c.State.VariableTypes[item]);
   }
   const int length = last - first + 1 < WordBuffer ? last - first + 1 : WordBuffer;
   const uint64_t key = PackWordAt(word, static_cast<size_t>(length));
   const uint8_t code = LookupKey(key);
   if (code != NoKeyword) {
-    if (code == CodeOf("PI")) return EmitItem(c, ItemPi, TypeLetter::Real);
-    if (code == CodeOf("FALSK")) return EmitItem(c, ItemFalsk, TypeLetter::Logical);
-    if (code == CodeOf("SAND")) return EmitItem(c, ItemSand, TypeLetter::Logical);
-    return PushOperator(c, code);
+    if (code == CodeOf("PI")) return EmitItem<M>(c, ItemPi, TypeLetter::Real);
+    if (code == CodeOf("FALSK")) return EmitItem<M>(c, ItemFalsk, TypeLetter::Logical);
+    if (code == CodeOf("SAND")) return EmitItem<M>(c, ItemSand, TypeLetter::Logical);
+    return PushOperator<M>(c, code);
   }
   // Most names are a whole word, found at once; the others (with an
   // index, unknown, or not yet to be used) are resolved in full.
@@ -362,16 +390,18 @@ bool PushOtherOperator(Compile& c, uint8_t code, bool prev) {
     item = ResolveName(c.State, c.Slot, {reinterpret_cast<const char*>(word), static_cast<size_t>(length)}, message);
     if (item == NameFailed) return Fail(c, message);
   }
-  return EmitItem(c, item, item == ItemIndex ? TypeLetter::Integer : c.State.VariableTypes[item & ItemFieldLast]);
+  return EmitItem<M>(c, item, item == ItemIndex ? TypeLetter::Integer : c.State.VariableTypes[item & ItemFieldLast]);
 }
 
+template <Pairing M>
 bool ActOnNumber(Compile& c, bool read, const NumberToken& t) {
   if (!read) return Fail(c, MsgIllegalNumber);
-  return EmitLiteral(c, t.Real, t.Type);
+  return EmitLiteral<M>(c, t.Real, t.Value, t.Type);
 }
 
 // The token at c.Pos, by its first character; `last` is set to the
 // token's last character.
+template <Pairing M>
 [[gnu::always_inline]] inline bool ActOnToken(Compile& c, int& last) {
   const PreparedFormula& p = c.Prepared;
   const int first = c.Pos;
@@ -379,23 +409,23 @@ bool ActOnNumber(Compile& c, bool read, const NumberToken& t) {
   last = first;
   NumberToken number;
   switch (KindOf(ch)) {
-    case TokenKind::Word: last = WordLast(p, first); return ActOnWord(c, first, last);
-    case TokenKind::Operator: return PushOperator(c, CharRules[ch].Operator);
+    case TokenKind::Word: last = WordLast(p, first); return ActOnWord<M>(c, first, last);
+    case TokenKind::Operator: return PushOperator<M>(c, CharRules[ch].Operator);
     case TokenKind::OpenBracket: c.AfterOperand = false; return PushEntry(c, ItemBracket);
-    case TokenKind::CloseBracket: return CloseBracket(c);
+    case TokenKind::CloseBracket: return CloseBracket<M>(c);
     case TokenKind::Decimal: {
       const bool read = ReadDecimal(p, first, number);
       last = number.Last;
-      return ActOnNumber(c, read, number);
+      return ActOnNumber<M>(c, read, number);
     }
     case TokenKind::Hex: {
       const bool read = ReadHex(p, first, number);
       last = number.Last;
-      return ActOnNumber(c, read, number);
+      return ActOnNumber<M>(c, read, number);
     }
-    case TokenKind::Relation: last = RelationLast(p, first); return PushOperator(c, RelationCode(p, first, last));
-    case TokenKind::Text: return EmitText(c);
-    case TokenKind::Question: return EmitItem(c, ItemUndecided, TypeLetter::Logical);
+    case TokenKind::Relation: last = RelationLast(p, first); return PushOperator<M>(c, RelationCode(p, first, last));
+    case TokenKind::Text: return EmitText<M>(c);
+    case TokenKind::Question: return EmitItem<M>(c, ItemUndecided, TypeLetter::Logical);
     case TokenKind::Blank: return true;
     case TokenKind::Illegal: break;
   }
@@ -404,25 +434,19 @@ bool ActOnNumber(Compile& c, bool read, const NumberToken& t) {
 
 // The end of the text: every waiting operator is reduced; a bracket still
 // open points just after the last character.
+template <Pairing M>
 bool Finish(Compile& c) {
   while (c.OpHeight > 0) {
     const uint8_t noted = c.Ops[c.OpHeight].Code;
-    if (ReduceOnce(c) != Outcome::Done) return false;
+    if (ReduceOnce<M>(c) != Outcome::Done) return false;
     if (noted == ItemBracket) return Fail(c, MsgCloseMissing);
   }
   return true;
 }
 
-bool Run(Compile& c, std::string_view formula) {
-  c.OpHeight = c.TypeHeight = c.LoopStarts = c.Length = c.TextsTaken = 0;
-  c.Ops[0] = {0, 0, 0};
-  c.AfterOperand = c.Finished = false;
-  c.Pos = c.ErrorAt = 0;
-  c.Message = nullptr;
-  if (const char* m = PrepareFormula(formula, c.Prepared, c.ErrorAt)) {
-    c.Message = m;
-    return false;
-  }
+// The tokens of the prepared text, one after another, and the end.
+template <Pairing M>
+bool CompileTokens(Compile& c) {
   // The appended blank is never examined.
   const int end = c.Prepared.Length;
   const uint8_t* text = c.Prepared.Text;
@@ -434,11 +458,28 @@ bool Run(Compile& c, std::string_view formula) {
     }
     c.Pos = pos;
     int last;
-    if (!ActOnToken(c, last)) return false;
+    if (!ActOnToken<M>(c, last)) return false;
     pos = last + 1;
   }
   c.Pos = pos;
-  if (!Finish(c)) return false;
+  return Finish<M>(c);
+}
+
+bool Run(Compile& c, std::string_view formula) {
+  c.OpHeight = c.TypeHeight = c.LoopStarts = c.Length = c.TextsTaken = 0;
+  c.Ops[0] = {0, 0, 0};
+  c.AfterOperand = c.Finished = false;
+  c.Pos = c.ErrorAt = 0;
+  c.Message = nullptr;
+  c.Ahead = false;
+  if (const char* m = PrepareFormula(formula, c.Prepared, c.ErrorAt)) {
+    c.Message = m;
+    return false;
+  }
+  // Only a formula with both can have a SIN and a COS of the same value.
+  c.Ahead = FindSinCosReach(c.Prepared, c.Columns.Reach);
+  if (c.Ahead) StartWritingAhead(c.Columns);
+  if (!(c.Ahead ? CompileTokens<Pairing::Ahead>(c) : CompileTokens<Pairing::None>(c))) return false;
   c.Finished = true;
   if (c.Length == 0) {
     c.Pos = 0;
@@ -462,7 +503,9 @@ void CompileFormula(state::ProgramState& state, int slot) {
   // Whatever the code now holds, also after a failure, the column machine
   // runs the same: after a failure the slot may hold bytes of an earlier
   // code behind the new ones, and the program is written from the slot.
-  if (ok)
+  if (ok && c.Ahead)
+    FinishProgramWrittenAhead(c.Columns, s.Code);
+  else if (ok)
     FinishColumnProgram(c.Columns, s.Code);
   else
     MakeColumnProgram(s.Code, s.Program);

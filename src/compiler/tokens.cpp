@@ -1,5 +1,6 @@
 #include "compiler/tokens.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -126,8 +127,25 @@ bool ReadHex(const PreparedFormula& p, int first, NumberToken& t) {
   return true;
 }
 
+namespace {
+
+// The one-digit numbers, the commonest, as Literal makes them.
+std::array<NumberToken, 10> MakeDigits() {
+  std::array<NumberToken, 10> digits{};
+  for (int d = 0; d < 10; ++d) Literal(d, digits[d]);
+  return digits;
+}
+const std::array<NumberToken, 10> Digits = MakeDigits();
+
+}  // namespace
+
 bool ReadDecimal(const PreparedFormula& p, int first, NumberToken& t) {
   const uint8_t* s = p.Text + first;
+  if (IsDigit(s[0]) && !IsNumberChar(s[1]) && s[1] != 'E') {
+    t = Digits[s[0] - '0'];
+    t.Last = first;
+    return true;
+  }
   int stop = 0;
   double v = 0;
   const Form form = ReadForm(s, stop, v);
