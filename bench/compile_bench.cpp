@@ -1,7 +1,8 @@
 // Compile time of formulas of 250 characters, the longest the formula
 // window takes: one with every kind of token in it, one of numbers and
-// arithmetic, and one of functions, whose SIN and COS of the same
-// computed values the column program pairs.
+// arithmetic, one of functions, whose SIN and COS of the same computed
+// values the column program pairs, and two of the most tokens a formula
+// of that length can hold.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -40,6 +41,11 @@ std::string Arithmetic() { return Repeated("", "(X+Y)*(X-Y)/(X*Y+2.5)-", "X"); }
 // Functions of fields and of computed values.
 std::string Functions() { return Repeated("", "SIN(X/2)*COS(X/2)+LN ABS(Y-X)+SIN X*COS X-EXP(X/4)+", "X"); }
 
+// The most tokens 250 characters hold: one-letter operands and operators,
+// no blank between them; and signs before each operand besides.
+std::string MostTokens() { return Repeated("", "X+", "X"); }
+std::string Signs() { return Repeated("", "--X*", "X"); }
+
 void Compile(benchmark::State& bench, const std::string& formula) {
   auto state = std::make_unique<state::ProgramState>();
   state::InitTables(*state);
@@ -57,9 +63,13 @@ void Compile(benchmark::State& bench, const std::string& formula) {
 void BM_CompileFormula250(benchmark::State& bench) { Compile(bench, EveryKind()); }
 void BM_CompileArithmetic250(benchmark::State& bench) { Compile(bench, Arithmetic()); }
 void BM_CompileFunctions250(benchmark::State& bench) { Compile(bench, Functions()); }
+void BM_CompileMostTokens250(benchmark::State& bench) { Compile(bench, MostTokens()); }
+void BM_CompileSigns250(benchmark::State& bench) { Compile(bench, Signs()); }
 BENCHMARK(BM_CompileFormula250);
 BENCHMARK(BM_CompileArithmetic250);
 BENCHMARK(BM_CompileFunctions250);
+BENCHMARK(BM_CompileMostTokens250);
+BENCHMARK(BM_CompileSigns250);
 
 }  // namespace
 

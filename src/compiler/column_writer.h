@@ -345,6 +345,15 @@ template <Pairing M, Check K = Check::Stack>
   if constexpr (M == Pairing::Ahead) w.Firsts[w.Height] = FirstOfPrefixItem(item);
 }
 
+// A field of the row, one that has a column.
+template <Pairing M>
+[[gnu::always_inline]] inline void PushField(ColumnWriter& w, uint8_t field) {
+  using namespace column_writing;
+  Push(w, InColumn(static_cast<uint8_t>(state::FieldColumn0 + field), field));
+  if constexpr (M == Pairing::Ahead) w.Firsts[w.Height] = field;
+  w.FieldsRead |= Bit(field);
+}
+
 // A literal or fixed value `v`, made by the item at `pos`.
 template <Pairing M>
 [[gnu::always_inline]] inline void PushNumber(ColumnWriter& w, int pos, double v) {
@@ -369,9 +378,7 @@ template <Pairing M, Check K = Check::Stack>
     case ItemClass::Field: {
       const uint8_t field = FieldOf(b);
       if (field >= state::FieldColumns) break;
-      Push(w, InColumn(static_cast<uint8_t>(state::FieldColumn0 + field), field));
-      if constexpr (M == Pairing::Ahead) w.Firsts[w.Height] = field;
-      w.FieldsRead |= Bit(field);
+      PushField<M>(w, field);
       return;
     }
     case ItemClass::Index:

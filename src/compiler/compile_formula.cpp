@@ -292,6 +292,15 @@ template <Pairing M>
   return OperandWritten<M>(c, OperandType(type));
 }
 
+// A field named by one letter: its item is its number.
+template <Pairing M>
+[[gnu::always_inline]] inline bool EmitField(Compile& c, uint8_t field) {
+  if (!OperandFits(c, 1)) return false;
+  Put(c, field);
+  PushField<M>(c.Columns, field);
+  return OperandWritten<M>(c, OperandType(c.State.VariableTypes[field]));
+}
+
 // The literal item and the 6 bytes of its real.
 template <Pairing M>
 bool EmitLiteral(Compile& c, const uint8_t real[Real48Bytes], double value, TypeLetter type) {
@@ -347,8 +356,10 @@ template <Pairing M>
   const bool prev = c.AfterOperand;
   c.AfterOperand = false;
   if (prev && IsTwoOperandCode(code)) return PushTwoOperandOperator<M>(c, code);
-  // A prefix operator where an operand is due reduces nothing.
+  // A prefix operator where an operand is due reduces nothing; nor does a
+  // sign.
   if (!prev && IsPrefixCode(code) && code != ItemRep) return PushEntry(c, code);
+  if (!prev && code == ItemMinus) return PushEntry(c, ItemNeg);
   return PushOtherOperator<M>(c, code, prev);
 }
 
@@ -370,8 +381,8 @@ template <Pairing M>
 [[gnu::always_inline]] inline bool ActOnWord(Compile& c, int first, int last) {
   const uint8_t* word = c.Prepared.Text + first;
   if (first == last) {
-    const uint8_t item = LookupOneLetterIn(word[0], c.Slot);
-    if (item != NameFailed) return EmitItem<M>(c, item, c.State.VariableTypes[item]);
+    const uint8_t field = LookupOneLetterIn(word[0], c.Slot);
+    if (field != NameFailed) return EmitField<M>(c, field);
   }
   const int length = last - first + 1 < WordBuffer ? last - first + 1 : WordBuffer;
   const uint64_t key = PackWordAt(word, static_cast<size_t>(length));

@@ -101,6 +101,13 @@ constexpr bool NoKeywordIsOneLetter() {
   return true;
 }
 static_assert(NoKeywordIsOneLetter());
+// The one-letter names are fields, whose item is the field's number.
+constexpr bool OneLetterNamesAreFields() {
+  for (const uint8_t item : OneLetterNames)
+    if (item != NameFailed && item >= state::SampleFields) return false;
+  return true;
+}
+static_assert(OneLetterNamesAreFields());
 static_assert(LookupOneLetterIn('X', 1) == 1 && LookupOneLetterIn('Y', 1) == NameFailed &&
               LookupOneLetterIn('Y', 2) == 2 && LookupOneLetterIn('Z', 9) == NameFailed);
 constexpr bool EveryNameFound() {

@@ -88,6 +88,9 @@ void Note(int16_t* of, int16_t* ofField, OperandStart start, int at) {
 
 bool FindSinCosReach(const PreparedFormula& p, SinCosReach& reach) {
   std::memset(&reach, 0, sizeof reach);
+  // Most formulas lack the N of SIN or the S of COS altogether.
+  const size_t length = static_cast<size_t>(p.Length);
+  if (std::memchr(p.Text + 1, 'N', length) == nullptr || std::memchr(p.Text + 1, 'S', length) == nullptr) return false;
   bool sin = false, cos = false;
   // Eight characters at a time: only where one is an N or an S can a SIN
   // or a COS end. The last run, which would reach past the appended blank,

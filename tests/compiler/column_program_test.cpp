@@ -116,6 +116,18 @@ TEST(ColumnProgram, WrittenWhileCompilingAsFromTheWholeCode) {
       "X^2-X DIV 3+ABS(X-1.25E-3)*-Y2",
       "2(3)",
       "SAND AND NOT FALSK",
+      // The text is read ahead for a SIN or COS that may still come, by
+      // the first token of its operand: pairs made for one that never
+      // came are written again, and every pair that comes is made.
+      "SIN(X/2)+COS(X/3)",
+      "SIN(X)*COS(X*2)+SIN X*COS (X)^2",
+      "SIN(+X)+COS(( X ))-SIN((X)*2)",
+      "SIN(X/2)+ARCCOS(X/2)+COS(X/3)+ARCSIN(X/3)",
+      "SIN(X+1)+COS(SIN(X+1))+SIN(COS(X+1))+COS(X+1)",
+      "COS(-X)*SIN(-X)+COS(ABS X)*SIN(ABS X)+SIN(- X)",
+      "SIN(INDEX*X)+COS(INDEX*X)+SIN(2*X)+COS($2*X)+COS(2.0*X)",
+      "SIN(X+1)+SIN(X+2)+SIN(X+3)+SIN(X+4)+COS(X+5)+SIN(X+5)+COS(X+1)",
+      "SIN(Y)+COS(Y2)+SIN(Y2)+COS(X)+SIN X",
   };
   for (const char* text : texts) {
     Session s;
