@@ -136,7 +136,7 @@ void FinishProgramWrittenAhead(ColumnWriter& w, const uint8_t* code) {
   p.NoResult = !EndWriting(w);
   // Every half that waits at the end was made for another that never
   // came: the steps after it would have used its columns.
-  if (p.NoResult || w.WaitingCount == 0) return;
+  if (p.NoResult || (w.WaitingCount == 0 && !w.OutOfStep)) return;
   StartWriting(w, p);
   std::memset(w.Halves, 0, (state::FieldColumns + w.Values.Count) * sizeof w.Halves[0]);
   WriteCode<Pairing::Values, Check::None>(w, code);

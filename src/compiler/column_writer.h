@@ -115,6 +115,12 @@ struct ColumnWriter {
   // two-operand result's is its left operand's.
   SinCosReach Reach;
   int TextAt;
+  // The text has a group right after an operand, or a group or formula
+  // that ends without its last operand: values then stand on the stack
+  // that no operator of the text joins, so that a SIN or COS may take
+  // another operand than the one its text shows, and the pairs made ahead
+  // are not trusted.
+  bool OutOfStep;
   uint8_t Firsts[state::StackValues + 1];
 };
 
@@ -144,6 +150,7 @@ inline void StartColumnWriter(ColumnWriter& w, state::ColumnProgram& p) {
   StartWriting(w, p);
   w.SinFields = w.CosFields = 0;
   w.SinOfValue = w.CosOfValue = w.SomeValueHasBoth = false;
+  w.OutOfStep = false;
 }
 
 // Before writing ahead: no value numbered yet, and no field asked for.
@@ -154,6 +161,7 @@ inline void StartWritingAhead(ColumnWriter& w) {
   std::memset(w.LastCos, 0, state::FieldColumns * sizeof w.LastCos[0]);
   std::memset(w.Halves, 0, state::FieldColumns * sizeof w.Halves[0]);
   w.TextAt = 0;
+  w.OutOfStep = false;
 }
 
 namespace column_writing {

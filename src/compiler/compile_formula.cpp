@@ -365,6 +365,8 @@ template <Pairing M>
 
 template <Pairing M>
 [[gnu::always_inline]] inline bool CloseBracket(Compile& c) {
+  // A group without its last operand takes one from before it.
+  if (!c.AfterOperand) c.Columns.OutOfStep = true;
   for (;;) {
     if (c.OpHeight == 0) return Fail(c, MsgOpenMissing);
     const uint8_t noted = c.Ops[c.OpHeight].Code;
@@ -422,7 +424,12 @@ template <Pairing M>
   switch (KindOf(ch)) {
     case TokenKind::Word: last = WordLast(p, first); return ActOnWord<M>(c, first, last);
     case TokenKind::Operator: return PushOperator<M>(c, CharRules[ch].Operator);
-    case TokenKind::OpenBracket: c.AfterOperand = false; return PushEntry(c, ItemBracket);
+    case TokenKind::OpenBracket:
+      // A group right after an operand leaves two values where the text
+      // shows one: a prefix operator before them takes the last.
+      if (c.AfterOperand) c.Columns.OutOfStep = true;
+      c.AfterOperand = false;
+      return PushEntry(c, ItemBracket);
     case TokenKind::CloseBracket: return CloseBracket<M>(c);
     case TokenKind::Decimal: {
       const bool read = ReadDecimal(p, first, number);
@@ -447,6 +454,7 @@ template <Pairing M>
 // open points just after the last character.
 template <Pairing M>
 bool Finish(Compile& c) {
+  if (!c.AfterOperand) c.Columns.OutOfStep = true;
   while (c.OpHeight > 0) {
     const uint8_t noted = c.Ops[c.OpHeight].Code;
     if (ReduceOnce<M>(c) != Outcome::Done) return false;

@@ -128,6 +128,13 @@ TEST(ColumnProgram, WrittenWhileCompilingAsFromTheWholeCode) {
       "SIN(INDEX*X)+COS(INDEX*X)+SIN(2*X)+COS($2*X)+COS(2.0*X)",
       "SIN(X+1)+SIN(X+2)+SIN(X+3)+SIN(X+4)+COS(X+5)+SIN(X+5)+COS(X+1)",
       "SIN(Y)+COS(Y2)+SIN(Y2)+COS(X)+SIN X",
+      // A group right after an operand leaves a value no operator joins:
+      // a SIN or COS before it takes the group's, not the one its text
+      // starts with.
+      "COS(Y (X+1))*SIN(Y (X+1))",
+      "SIN(2 (X/3))+COS(2 (X/3))",
+      "COS(X+Y (Y2)) * SIN(X+Y (Y2))",
+      "X+COS(X/2 ())*SIN(X/2)",
   };
   for (const char* text : texts) {
     Session s;
