@@ -2,7 +2,6 @@
 // writer in order, and the pairs of SIN and COS made where there are any.
 #include "compiler/column_program.h"
 
-#include <bit>
 #include <cstring>
 
 #include "compiler/column_writer.h"
@@ -74,20 +73,20 @@ int NumberValues(ColumnWriter& w, const uint8_t* code) {
       stack[++height] = {FieldOf(b), false};
       continue;
     } else if (c == ItemClass::Index) {
-      n = NumberOf(w.Values, KeyOf(1, 0, 0, 0, 0));
+      n = NumberOf(w.Values, IndexKey());
       stack[++height] = {n, true};
     } else if (c == ItemClass::Literal || c == ItemClass::Constant) {
       const double v = c == ItemClass::Literal ? LiteralAt(code, pos) : ConstantOf(b);
-      n = NumberOf(w.Values, KeyOf(0, 0, 0, 0, std::bit_cast<uint64_t>(v)));
+      n = NumberOf(w.Values, NumberKey(v));
       stack[++height] = {n, true};
     } else if (c == ItemClass::Binary) {
       const Numbered right = stack[height--];
       Numbered& left = stack[height];
-      n = NumberOf(w.Values, KeyOf(3, b, left.Value, right.Value, 0));
+      n = NumberOf(w.Values, BinaryKey(b, left.Value, right.Value));
       left = {n, left.IsConstant && right.IsConstant};
     } else if (c == ItemClass::Unary) {
       Numbered& e = stack[height];
-      n = NumberOf(w.Values, KeyOf(2, b, e.Value, 0, 0));
+      n = NumberOf(w.Values, UnaryKey(b, e.Value));
       if (!e.IsConstant && (b == ItemSin || b == ItemCos)) {
         const bool sine = b == ItemSin;
         (sine ? w.LastSin : w.LastCos)[e.Value] = static_cast<int16_t>(pos);
@@ -105,6 +104,15 @@ int NumberValues(ColumnWriter& w, const uint8_t* code) {
   return fieldsFit ? height : 0;
 }
 
+// The program written once more, from the start, with the pairs the
+// numbers give.
+void WriteAgainWithPairs(ColumnWriter& w, const uint8_t* code) {
+  StartWriting(w, *w.P);
+  std::memset(w.Halves, 0, (state::FieldColumns + w.Values.Count) * sizeof w.Halves[0]);
+  WriteCode<Pairing::Values, Check::None>(w, code);
+  EndWriting(w);
+}
+
 }  // namespace
 
 void FinishColumnProgram(ColumnWriter& w, const uint8_t* code) {
@@ -119,15 +127,11 @@ void FinishColumnProgram(ColumnWriter& w, const uint8_t* code) {
   } else if ((w.SinFields & w.CosFields) != 0) {
     pairing = Pairing::Fields;
   }
+  if (pairing == Pairing::Values) return WriteAgainWithPairs(w, code);
   if (pairing == Pairing::None) return;
   StartWriting(w, p);
-  if (pairing == Pairing::Values) {
-    std::memset(w.Halves, 0, (state::FieldColumns + w.Values.Count) * sizeof w.Halves[0]);
-    WriteCode<Pairing::Values, Check::None>(w, code);
-  } else {
-    std::memset(w.Halves, 0, state::FieldColumns * sizeof w.Halves[0]);
-    WriteCode<Pairing::Fields, Check::None>(w, code);
-  }
+  std::memset(w.Halves, 0, state::FieldColumns * sizeof w.Halves[0]);
+  WriteCode<Pairing::Fields, Check::None>(w, code);
   EndWriting(w);
 }
 
@@ -137,10 +141,7 @@ void FinishProgramWrittenAhead(ColumnWriter& w, const uint8_t* code) {
   // Every half that waits at the end was made for another that never
   // came: the steps after it would have used its columns.
   if (p.NoResult || (w.WaitingCount == 0 && !w.OutOfStep)) return;
-  StartWriting(w, p);
-  std::memset(w.Halves, 0, (state::FieldColumns + w.Values.Count) * sizeof w.Halves[0]);
-  WriteCode<Pairing::Values, Check::None>(w, code);
-  EndWriting(w);
+  WriteAgainWithPairs(w, code);
 }
 
 void MakeColumnProgram(const uint8_t* code, state::ColumnProgram& program) {

@@ -55,6 +55,10 @@ struct ValueKey {
 constexpr ValueKey KeyOf(uint8_t kind, uint8_t item, uint16_t a, uint16_t b, uint64_t bits) {
   return {uint64_t{kind} | uint64_t{item} << 8 | uint64_t{a} << 16 | uint64_t{b} << 32, bits};
 }
+constexpr ValueKey NumberKey(double v) { return KeyOf(0, 0, 0, 0, std::bit_cast<uint64_t>(v)); }
+constexpr ValueKey IndexKey() { return KeyOf(1, 0, 0, 0, 0); }
+constexpr ValueKey UnaryKey(uint8_t item, uint16_t a) { return KeyOf(2, item, a, 0, 0); }
+constexpr ValueKey BinaryKey(uint8_t item, uint16_t a, uint16_t b) { return KeyOf(3, item, a, b, 0); }
 
 struct ValueTable {
   ValueKey Keys[state::ProgramItems];
@@ -161,7 +165,6 @@ inline void StartWritingAhead(ColumnWriter& w) {
   std::memset(w.LastCos, 0, state::FieldColumns * sizeof w.LastCos[0]);
   std::memset(w.Halves, 0, state::FieldColumns * sizeof w.Halves[0]);
   w.TextAt = 0;
-  w.OutOfStep = false;
 }
 
 namespace column_writing {
@@ -184,27 +187,25 @@ inline void AddConstantStep(ColumnWriter& w, bool binary, uint8_t item, uint8_t 
   w.P->ConstantSteps[w.ConstantStepCount++] = {binary, item, target, a, b};
 }
 
-// The number of the value the item at `pos` makes, where values are
-// paired: as the numbering found it.
+// The number of the value the item at `pos` makes, which `key` describes:
+// writing ahead, numbered now (a value numbered anew is not yet asked
+// for); where values are paired, as the numbering found it; else none.
 template <Pairing M>
-inline uint16_t Number(const ColumnWriter& w, int pos) {
-  if constexpr (M == Pairing::Values)
+inline uint16_t Number(ColumnWriter& w, int pos, const ValueKey& key) {
+  if constexpr (M == Pairing::Ahead) {
+    const int before = w.Values.Count;
+    const uint16_t n = NumberOf(w.Values, key);
+    if (w.Values.Count != before) {
+      w.LastSin[n] = w.LastCos[n] = 0;
+      w.Halves[n] = {};
+    }
+    w.ValueAt[pos] = n;
+    return n;
+  } else if constexpr (M == Pairing::Values) {
     return w.ValueAt[pos];
-  else
+  } else {
     return 0;
-}
-
-// Writing ahead: the number of the value `key` describes, made by the
-// item at `pos`; a value numbered anew is not yet asked for.
-inline uint16_t NumberAhead(ColumnWriter& w, int pos, const ValueKey& key) {
-  const int before = w.Values.Count;
-  const uint16_t n = NumberOf(w.Values, key);
-  if (w.Values.Count != before) {
-    w.LastSin[n] = w.LastCos[n] = 0;
-    w.Halves[n] = {};
   }
-  w.ValueAt[pos] = n;
-  return n;
 }
 
 inline ColumnEntry Constant(uint8_t n, uint16_t value) { return {true, n, value}; }
@@ -303,8 +304,7 @@ template <Pairing M, Check K = Check::Stack>
   const ColumnEntry right = w.Stack[w.Height--];
   const ColumnEntry left = w.Stack[w.Height];
   ColumnEntry& result = w.Stack[w.Height];
-  const uint16_t value = M == Pairing::Ahead ? NumberAhead(w, pos, KeyOf(3, item, left.Value, right.Value, 0))
-                                             : Number<M>(w, pos);
+  const uint16_t value = Number<M>(w, pos, BinaryKey(item, left.Value, right.Value));
   if (left.IsConstant && right.IsConstant) {
     const uint8_t target = NewConstant(w, 0);
     AddConstantStep(w, true, item, target, left.Place, right.Place);
@@ -329,7 +329,7 @@ template <Pairing M>
 [[gnu::always_inline]] inline void WriteUnaryResult(ColumnWriter& w, int pos, uint8_t item) {
   using namespace column_writing;
   ColumnEntry& e = w.Stack[w.Height];
-  const uint16_t value = M == Pairing::Ahead ? NumberAhead(w, pos, KeyOf(2, item, e.Value, 0, 0)) : Number<M>(w, pos);
+  const uint16_t value = Number<M>(w, pos, UnaryKey(item, e.Value));
   if (e.IsConstant) {
     const uint8_t target = NewConstant(w, 0);
     AddConstantStep(w, false, item, target, e.Place, 0);
@@ -366,8 +366,7 @@ template <Pairing M>
 template <Pairing M>
 [[gnu::always_inline]] inline void PushNumber(ColumnWriter& w, int pos, double v) {
   using namespace column_writing;
-  const uint16_t value = M == Pairing::Ahead ? NumberAhead(w, pos, KeyOf(0, 0, 0, 0, std::bit_cast<uint64_t>(v)))
-                                             : Number<M>(w, pos);
+  const uint16_t value = Number<M>(w, pos, NumberKey(v));
   Push(w, Constant(NewConstant(w, v), value));
   if constexpr (M == Pairing::Ahead) w.Firsts[w.Height] = FirstNumber;
 }
@@ -391,8 +390,7 @@ template <Pairing M, Check K = Check::Stack>
     }
     case ItemClass::Index:
       if (w.IndexConstant < 0) w.IndexConstant = NewConstant(w, 0);
-      Push(w, Constant(static_cast<uint8_t>(w.IndexConstant),
-                       M == Pairing::Ahead ? NumberAhead(w, pos, KeyOf(1, 0, 0, 0, 0)) : Number<M>(w, pos)));
+      Push(w, Constant(static_cast<uint8_t>(w.IndexConstant), Number<M>(w, pos, IndexKey())));
       if constexpr (M == Pairing::Ahead) w.Firsts[w.Height] = FirstIndex;
       return;
     case ItemClass::Literal:

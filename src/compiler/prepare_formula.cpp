@@ -70,7 +70,6 @@ static_assert(PlainCharactersStay());
 // once: a byte below 0x80 stays below it when PlainLast's distance to 0x7F
 // is added, and reaches it when PlainFirst's distance to 0x80 is added (no
 // carry crosses into the next byte while every top bit is clear).
-constexpr uint64_t EveryByte(uint8_t b) { return uint64_t{0x0101010101010101} * b; }
 constexpr bool IsPlainRun(uint64_t chars) {
   const uint64_t top = EveryByte(0x80);
   const uint64_t belowLast = chars + EveryByte(0x7F - PlainLast);

@@ -17,6 +17,10 @@ constexpr int MaxTextValues = 10;
 // between become blanks.
 constexpr uint8_t TextMarker = 13;
 
+// The byte `b` in each of the eight bytes of a word: what the compiler's
+// tests of eight characters at a time compare with.
+constexpr uint64_t EveryByte(uint8_t b) { return uint64_t{0x0101010101010101} * b; }
+
 // Room behind the appended blank, so that a word's first 8 bytes can be
 // read in one load (the bytes beyond its end are not looked at).
 constexpr int PreparedSlack = 8;

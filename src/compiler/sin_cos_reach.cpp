@@ -11,7 +11,6 @@ namespace compiler {
 
 namespace {
 
-constexpr uint64_t EveryByte(uint8_t b) { return uint64_t{0x0101010101010101} * b; }
 // The top bit of every byte of the eight in `chars` that is `b` (where
 // chars ^ b has a zero byte), and perhaps of some bytes above such a one,
 // which the reader checks anyway; none where no byte is `b`.
