@@ -32,7 +32,6 @@ std::string WriteFailureReport(OutputFile file, const std::string& name, int err
 }
 
 void EndOnWriteFailure(platform::Pc& pc, OutputFile file, const std::string& name, int err) {
-  platform::RemovePendingFiles();  // a save's new files that did not take their places
   // Only a break ends the wait for a FIFO or a device that blocks the
   // write: the program ends as the break does, with no report.
   if (err == EINTR) platform::CheckBreak(pc);
@@ -43,7 +42,6 @@ void ChooseSave(DrawingSave& save, const plotdevice::PlotStream& stream, const p
                 bool toStdout) {
   save.Format = &format;
   platform::StartSaveFile(save.PlotFile, stream.PlotFileName, toStdout);
-  save.WithFormulas = false;
   platform::StartSaveFile(save.FormulaFile, "", false);
 }
 
@@ -60,7 +58,6 @@ WriteFailure Failed(DrawingSave& save, OutputFile file, const std::string& name,
 
 WriteFailure TryStartSave(const state::ProgramState& state, const plotdevice::PlotStream& stream, DrawingSave& save,
                           bool withFormulas) {
-  save.WithFormulas = withFormulas;
   const std::string formulaName = withFormulas ? FormulaFileName(stream.PlotFileName) : "";
   platform::StartSaveFile(save.FormulaFile, formulaName, false);
   if (withFormulas)
@@ -97,9 +94,9 @@ WriteFailure TryCompleteSave(platform::Pc& pc, plotdevice::PlotStream& stream, c
   if (err == 0) err = save.Format->Writer(pc, stream, record, save.PlotFile);
   if (err == 0) err = platform::CloseSaveFile(save.PlotFile);
   if (err != 0) return Failed(save, OutputFile::PlotFile, plotName, err);
-  if (save.WithFormulas)
-    if ((err = platform::CloseSaveFile(save.FormulaFile)) != 0)
-      return Failed(save, OutputFile::FormulaFile, save.FormulaFile.Name, err);
+  // A formula file not asked for, or one streamed already, is not open.
+  if ((err = platform::CloseSaveFile(save.FormulaFile)) != 0)
+    return Failed(save, OutputFile::FormulaFile, save.FormulaFile.Name, err);
   // A break while the drawing was saved: no file takes its place.
   if (platform::BreakRequested) {
     Failed(save, OutputFile::PlotFile, plotName, EINTR);

@@ -26,7 +26,6 @@ enum class OutputFile { PlotFile, FormulaFile };
 struct DrawingSave {
   const plotdevice::DrawingFormat* Format;
   platform::SaveFile PlotFile;
-  bool WithFormulas;
   platform::SaveFile FormulaFile;
 };
 

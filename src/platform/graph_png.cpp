@@ -29,10 +29,6 @@ uint32_t Crc32(const std::string& bytes, size_t from) {
   return c ^ 0xFFFFFFFFu;
 }
 
-void AppendBig32(std::string& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift);
-}
-
 // A chunk whose body is already in `out` from `bodyStart` on, after room
 // for its length and type; the length and the CRC are filled in.
 void EndChunk(std::string& out, size_t bodyStart) {

@@ -10,8 +10,7 @@ void ResetPc(Pc& pc, Presenter* presenter) {
   ResetTextScreen(pc.Text);
   ResetKeyboard(pc.Keys);
   ResetGraphSettings(pc.Graph);
-  if (pc.Graph.Drawn) std::memset(pc.Graph.Pixels, 0, sizeof pc.Graph.Pixels);
-  pc.Graph.Drawn = false;
+  ClearDevice(pc);
   pc.Graph.Active = false;
   pc.Graph.Result = 0;
   ResetMemory(pc.Memory);

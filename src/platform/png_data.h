@@ -15,6 +15,11 @@ namespace platform {
 
 constexpr size_t PngRowBytes = 1 + GraphWidth / 2;
 
+// A 32-bit number as the file holds it, most significant byte first.
+inline void AppendBig32(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift);
+}
+
 // Row y of the screen in the file's layout, into `row` (PngRowBytes).
 void PackPngRow(const GraphSurface& g, int y, uint8_t* row);
 

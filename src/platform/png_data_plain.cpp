@@ -18,10 +18,6 @@ uint32_t Adler32(const std::string& bytes) {
   return b << 16 | a;
 }
 
-void AppendBig32(std::string& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift);
-}
-
 // A deflate stream's bits, least significant first.
 struct BitWriter {
   std::string Bytes;
