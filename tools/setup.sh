@@ -3,7 +3,7 @@
 # configures build/ and builds into it. Shared by run.sh and test.sh:
 #
 #   tools/setup.sh run    what building and running the program needs; builds
-#                         the program (and its window module) only
+#                         the program (and its presenter modules) only
 #   tools/setup.sh test   that and what the tests, benchmarks and fuzz targets
 #                         need; builds everything
 #   tools/setup.sh web    what the web page's build needs; builds it into
@@ -64,6 +64,8 @@ web_test_packages=(
 packages=("${run_packages[@]}")
 [ "$mode" = test ] && packages+=("${test_packages[@]}" "${web_packages[@]}" "${web_test_packages[@]}")
 [ "$mode" = web ] && packages=("${web_packages[@]}" python3)
+# A package two lists name is asked for and installed once.
+mapfile -t packages < <(printf '%s\n' "${packages[@]}" | awk '!seen[$0]++')
 
 # One query for all of them: dpkg-query is slow to start.
 status=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
@@ -124,7 +126,7 @@ if [ "$mode" = test ] || [ ! -f build/build.ninja ] ||
 fi
 if [ "$mode" = run ]; then
   # Quiet when there is nothing to do, so the program's screen comes at once.
-  cmake --build build --target kurvex kurvex-window kurvex-files | { grep -v -e '^ninja: no work to do' -e 'Re-checking globbed' || true; }
+  cmake --build build --target kurvex kurvex-files | { grep -v -e '^ninja: no work to do' -e 'Re-checking globbed' || true; }
 else
   cmake --build build
 fi

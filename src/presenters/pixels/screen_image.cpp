@@ -71,7 +71,6 @@ void UpdateTextImage(const platform::Pc& pc, bool cursorOn, ScreenImage& image, 
     if (cursorOn) PaintCursor(t, image);
   }
   painted.Valid = true;
-  painted.CursorOn = cursorOn;
   painted.Text = t;
 }
 

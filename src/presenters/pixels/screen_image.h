@@ -26,11 +26,10 @@ struct ScreenImage {
 // The text screen in the PC's 16 text colours; with cursorOn the cursor's
 // scan lines are drawn across its cell in that cell's foreground colour.
 void PaintTextImage(const platform::Pc& pc, bool cursorOn, ScreenImage& image);
-// What a text image shows: the text screen it was painted from, and the
-// cursor's phase; Valid false when it shows something else.
+// What a text image shows: the text screen it was painted from; Valid
+// false when it shows something else.
 struct PaintedText {
   bool Valid;
-  bool CursorOn;
   platform::TextScreen Text;
 };
 // As PaintTextImage, for an image that shows `painted`: only the cells that

@@ -177,10 +177,10 @@ bool TerminalPresenter::OpenLibraries() {
     if (errno == ENOMEM) EndForNoMemory();
     return false;
   }
-  SetTerminalResetBytes(TerminalResetBytes(false, CursorShapes));
+  const std::string reset = TerminalResetBytes(CursorShapes);
+  SetTerminalResetBytes(reset);
   // In a multiplexer only kitty images through tmux are ever shown.
-  KittyResetBytes = (multiplexed ? ThroughTmux(KittyDeleteImages) : std::string(KittyDeleteImages)) +
-                    TerminalResetBytes(false, CursorShapes);
+  KittyResetBytes = (multiplexed ? ThroughTmux(KittyDeleteImages) : std::string(KittyDeleteImages)) + reset;
   ColourFacts facts = ReadColourFacts(Curses);
   // The Linux console answers no queries.
   ProbeQuestions questions{false, false, false, multiplexed, false};
@@ -202,7 +202,8 @@ void TerminalPresenter::Send(const char* bytes) {
   Flush(Out);
 }
 
-TtyOut& TerminalPresenter::PictureOut() { return Passthrough && Pictures.Kind != PictureKind::Symbols ? PassOut : Out; }
+// Passing through tmux is only ever set for kitty images.
+TtyOut& TerminalPresenter::PictureOut() { return Passthrough ? PassOut : Out; }
 
 void TerminalPresenter::DeleteKittyImages() {
   Put(PictureOut(), KittyDeleteImages);
@@ -374,8 +375,7 @@ void TerminalPresenter::Shutdown(platform::Pc& pc, int exitCode) {
   if (keepPicture) {
     // On the normal screen tmux's cursor and the terminal's part: a
     // picture through tmux stays in braille there.
-    const bool through = Passthrough && Pictures.Kind != PictureKind::Symbols;
-    const PictureSetup kept = through ? PictureSetup{PictureKind::Symbols, 0, 0} : Pictures;
+    const PictureSetup kept = Passthrough ? PictureSetup{PictureKind::Symbols, 0, 0} : Pictures;
     PutPicture(Out, kept, Colours, pc, Size, false);
     Flush(Out);
   }

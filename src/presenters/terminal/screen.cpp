@@ -81,10 +81,8 @@ bool StartCurses(ColourMode& depth, KeyTable& keys) {
   return true;
 }
 
-std::string TerminalResetBytes(bool kittyImages, bool cursorShapes) {
-  std::string bytes;
-  if (kittyImages) bytes += "\x1b_Ga=d\x1b\\";
-  bytes += "\x1b[0m";
+std::string TerminalResetBytes(bool cursorShapes) {
+  std::string bytes = "\x1b[0m";
   if (const char* s = TerminfoString("rmcup")) bytes += s;
   bytes += ShowCursor;
   if (const char* s = TerminfoString("cnorm")) bytes += s;

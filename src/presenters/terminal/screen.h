@@ -22,7 +22,7 @@ namespace terminal {
 // with colours (None, Eight or Sixteen).
 bool StartCurses(ColourMode& curses, KeyTable& keys);
 // The bytes a signal handler writes to give the terminal back.
-std::string TerminalResetBytes(bool kittyImages, bool cursorShapes);
+std::string TerminalResetBytes(bool cursorShapes);
 
 // Draws every cell through ncurses, without colours (reverse video for
 // the light backgrounds), and places the cursor (refresh included); the
